@@ -1,0 +1,32 @@
+#pragma once
+// The frame timer: time between the last two frames, and a monotonic clock that
+// counts from the timer's first use so a float keeps millisecond precision however
+// long the machine has been up.
+
+#include <chrono>
+
+class CTimer {
+public:
+    static CTimer* GetInstance();
+    static void DeleteInstance();
+
+    // Called once at the start of every frame.
+    void UpdateTimer();
+    // Seconds between the last two UpdateTimer calls.
+    float GetTimeSinceLast() const { return m_fTimeSinceLast; }
+    // Seconds since the timer was made; never decreases.
+    float GetAtomicTime() const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    CTimer();
+    CTimer(const CTimer&) = delete;
+    CTimer& operator=(const CTimer&) = delete;
+
+    Clock::time_point m_Start;
+    Clock::time_point m_LastUpdate;
+    float m_fTimeSinceLast = 0.0f;
+
+    static CTimer* m_pInstance;
+};

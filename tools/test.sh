@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs the whole test suite in parallel under one
+# virtual X display (the drawing tests use Mesa's software renderer).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tools/setup.sh
+jobs=$(nproc)
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DMURKHAVEN_SANITIZE=ON -DMURKHAVEN_BENCH=OFF
+cmake --build build-test -j "$jobs"
+
+export LIBGL_ALWAYS_SOFTWARE=1
+export ALSOFT_DRIVERS=null
+export SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir build-test -j "$jobs" --output-on-failure --timeout 300
