@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core python3
+  imagemagick ffmpeg clang libclang-rt-14-dev libenet-dev
 )
 
 missing=()
