@@ -274,6 +274,7 @@ TEST(ClientConnect, FailsWhereNothingListensWithTheDestinationAlreadySet)
     tAddress expected;
     ASSERT_TRUE(PYX::Net::MakeAddress("127.0.0.1", port, expected));
     EXPECT_EQ(client.GetUDPConnection().GetDestination(), expected);
+    EXPECT_EQ(client.GetTCPConnection().GetPeerAddress(), expected);
 }
 
 TEST(ClientConnect, RefusesAddressesThatAreNotDottedIPv4)

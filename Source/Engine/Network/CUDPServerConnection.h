@@ -38,8 +38,6 @@ public:
     static tClient* RouteDatagram(CClientList& clients, const PYX::Net::tAddress& from, const char* data,
                                   int length);
 
-    const PYX::Net::tAddress& GetLastSender() const { return m_LastSender; }
-
 private:
     CUDPServerConnection();
     ~CUDPServerConnection();

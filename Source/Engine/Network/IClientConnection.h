@@ -35,7 +35,6 @@ public:
     bool Disconnect();
 
     const PYX::Net::tAddress& GetPeerAddress() const { return m_PeerAddress; }
-    uint8_t GetType() const { return m_nType; }
 
 protected:
     // Opens socket and buffer for Init, releasing any earlier ones first.
