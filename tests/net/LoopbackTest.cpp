@@ -55,6 +55,7 @@ TEST_F(Loopback, FourClientsExchangeTcpAndUdpBothWays)
 TEST_F(Loopback, NothingWaitingReadsAsMinusOne)
 {
     CClient& client = Connect();
+    EXPECT_TRUE(client.SendTCP(nullptr, 0)) << "nothing to send is no failure";
     int16_t length = 123;
     EXPECT_EQ(client.GetPacketTCP(length), nullptr);
     EXPECT_EQ(length, -1);
