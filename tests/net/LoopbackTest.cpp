@@ -131,16 +131,12 @@ TEST_F(Loopback, RefusedConnectionsAreClosedAtOnce)
         CClient extra;
         extra.Init();
         ASSERT_TRUE(extra.Connect("127.0.0.1", m_nPort)) << why;
-        const tReceived got = [&] {
-            tReceived result;
-            WaitFor([&] {
-                m_pServer->CheckForPackets();
-                extra.GetPacketTCP(result.length);
-                return result.length == 0;
-            });
-            return result;
-        }();
-        EXPECT_EQ(got.length, 0) << why;
+        int16_t length = -1;
+        EXPECT_TRUE(WaitFor([&] {
+            m_pServer->CheckForPackets();
+            extra.GetPacketTCP(length);
+            return length == 0;
+        })) << why;
     };
     refuse("a fifth client");
     m_Clients[3]->Disconnect();
