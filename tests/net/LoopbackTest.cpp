@@ -286,4 +286,14 @@ TEST(ClientConnect, RefusesAddressesThatAreNotDottedIPv4)
     }
 }
 
+TEST(ClientConnect, BindsOnlyItsTwoConnectionTypes)
+{
+    CClient client;
+    client.Init();
+    EXPECT_TRUE(client.Bind(0, CClient::UDP, "127.0.0.1"));
+    EXPECT_TRUE(client.Bind(0, CClient::TCP, nullptr));
+    EXPECT_FALSE(client.Bind(0, static_cast<CClient::CLIENT_TYPE>(2), nullptr));
+    EXPECT_FALSE(client.Bind(0, CClient::UDP, "127.0.0.1")) << "already bound";
+}
+
 }  // namespace

@@ -10,7 +10,7 @@
 
 class CClient {
 public:
-    enum CLIENT_TYPE { TCP = 0, UDP = 1 };
+    enum CLIENT_TYPE : uint8_t { TCP = 0, UDP = 1 };
 
     CClient() = default;
     ~CClient();
