@@ -17,7 +17,7 @@ class IVertexBuffer;
 class CBitmapFont {
 public:
     // The most characters one string (or one wrapped line) draws.
-    static const unsigned kMaxCharacters = 1024;
+    static constexpr unsigned kMaxCharacters = 1024;
 
     CBitmapFont();
     ~CBitmapFont();

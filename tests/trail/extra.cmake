@@ -1,0 +1,1 @@
+set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
