@@ -283,7 +283,10 @@ bool CFresco::ChangeMode(WindowHandle& window, int width, int height, bool windo
     if (!m_bOwnWindow || !PYX::TestDisplayMode(width, height, 32))
         return false;
     const std::string title = m_pTitle ? m_pTitle : "";
-    const tRenderTarget* remembered = m_pCurrentTarget;
+    // The old target is remembered by its window: the record itself is replaced when the
+    // new window comes back under the same handle.
+    const WindowHandle rememberedWindow = m_pCurrentTarget->window;
+    const bool rememberedFirst = m_pCurrentTarget == m_pFirstTarget;
     const bool wasWindowed = m_bWindowed;
     DestroyOwnWindow();
     window = CreateOwnWindow(m_hInstance, m_pWindowProcedure, title.c_str(), width, height, windowed, params);
@@ -291,8 +294,8 @@ bool CFresco::ChangeMode(WindowHandle& window, int width, int height, bool windo
     bool result = window != nullptr && AddTarget(window, width, height, params);
     if (result)
         result = SetTarget(window);
-    if (result && remembered != m_pFirstTarget && remembered != m_pCurrentTarget)
-        RemoveTarget(remembered->window);
+    if (result && !rememberedFirst && rememberedWindow != window)
+        RemoveTarget(rememberedWindow);
     if (result) {
         // The new window's display has its own ramp; brightness keeps working after the change.
         m_bRampSaved = PYX::GetGammaRamp(m_pWindow, m_nSavedRamp[0], m_nSavedRamp[1], m_nSavedRamp[2]);
