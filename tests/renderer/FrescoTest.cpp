@@ -346,6 +346,46 @@ TEST_F(Fresco, TheSecondWorldMatrixReplacesTheFirst)
     ExpectNear(Pixel(kSize / 2 - 4, kSize / 2), 0, 0, 0, "left of it");
 }
 
+TEST_F(Fresco, ASecondTargetSharesTexturesAndTheFirstOrCurrentCannotBeRemoved)
+{
+    MakeQuad(true);
+    LightTheScene(1.0f);
+    ITexture* texture = MakeTexture(30, 60, 90, 0);  // made in the first target's context
+    PYX::tWindowDesc desc;
+    desc.title = "second";
+    desc.width = 32;
+    desc.height = 32;
+    WindowHandle second = PYX::CreateGameWindow(desc);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(m_pRenderer->AddTarget(second, 32, 32, tBufferParams()));
+    ASSERT_TRUE(m_pRenderer->SetTarget(second));
+    EXPECT_FALSE(m_pRenderer->RemoveTarget(m_pWindow));  // the first
+    EXPECT_FALSE(m_pRenderer->RemoveTarget(second));     // the current
+    ASSERT_TRUE(m_pRenderer->SetTexture(0, texture));
+    m_pRenderer->ClearAllBuffers();
+    m_pRenderer->DrawIndexedPrimitive(m_pIndices, m_pVertices, PRIMITIVE_TRIANGLES);
+    ExpectNear(Pixel(16, 16), 30, 60, 90, "shared texture in the second target");
+    EXPECT_TRUE(m_pRenderer->SetTarget(m_pWindow));
+    EXPECT_TRUE(m_pRenderer->RemoveTarget(second));
+    EXPECT_FALSE(m_pRenderer->SetTarget(second));
+    PYX::DestroyGameWindow(second);
+}
+
+TEST_F(Fresco, FeedsTextureSetZeroToEveryUnitWithoutItsOwnSet)
+{
+    MakeQuad(true);  // texture set 0 only
+    LightTheScene(1.0f);
+    // Made first: making a texture binds it on unit 0.
+    ITexture* magenta = MakeTexture(255, 128, 255, 0);
+    ITexture* cyan = MakeTexture(128, 255, 255, 0);
+    ASSERT_TRUE(m_pRenderer->SetTexture(0, magenta));
+    ASSERT_TRUE(m_pRenderer->SetTexture(1, cyan));
+    m_pRenderer->ClearAllBuffers();
+    m_pRenderer->DrawIndexedPrimitive(m_pIndices, m_pVertices, PRIMITIVE_TRIANGLES);
+    ExpectNear(Pixel(kSize / 2, kSize / 2), 128, 128, 255, "both units modulate");
+    m_pRenderer->DisableTexture(1);
+}
+
 TEST(RendererFactory, KeepsOneRendererAndStartsEmptyAfterKill)
 {
     CRendererFactory* factory = CRendererFactory::GetInstance();
