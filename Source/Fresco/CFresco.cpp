@@ -9,6 +9,7 @@
 
 #include <GL/glew.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -141,6 +142,16 @@ void SetHints()
         glHint(GL_MULTISAMPLE_FILTER_HINT_NV, GL_NICEST);
 }
 
+// The version the driver reports ("major.minor ..."), which is what it promises.
+bool DriverHasOpenGL15()
+{
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0, minor = 0;
+    if (version == nullptr || std::sscanf(version, "%d.%d", &major, &minor) != 2)
+        return false;
+    return GLEW_VERSION_1_5 && (major > 1 || (major == 1 && minor >= 5));
+}
+
 const GLvoid* StreamPointer(const COGLVertexBuffer* buffer, unsigned stream)
 {
     if (buffer->GetCached() && buffer->GetBufferName(stream) != 0) {
@@ -190,7 +201,7 @@ bool CFresco::AddTarget(WindowHandle window, int width, int height, const tBuffe
         glewExperimental = GL_TRUE;
         g_bGlewReady = glewInit() == GLEW_OK;
     }
-    if (!g_bGlewReady || !GLEW_VERSION_1_5) {
+    if (!g_bGlewReady || !DriverHasOpenGL15()) {
         PYX::MakeGLCurrent(nullptr, nullptr);
         PYX::DeleteGLContext(context);
         throw CRendererException(

@@ -2,6 +2,7 @@
 // loads it: through the renderer factory from Fresco.so beside the program.
 
 #include "CRendererFactory.h"
+#include "CRendererException.h"
 #include "CShaderException.h"
 #include "CTGAImage.h"
 #include "DynamicLibrary.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -384,6 +386,55 @@ TEST_F(Fresco, FeedsTextureSetZeroToEveryUnitWithoutItsOwnSet)
     m_pRenderer->DrawIndexedPrimitive(m_pIndices, m_pVertices, PRIMITIVE_TRIANGLES);
     ExpectNear(Pixel(kSize / 2, kSize / 2), 128, 128, 255, "both units modulate");
     m_pRenderer->DisableTexture(1);
+}
+
+TEST_F(Fresco, HasAStencilBufferThatMasksDrawing)
+{
+    MakeQuad(true);
+    LightTheScene(1.0f);
+    ASSERT_TRUE(m_pRenderer->SetTexture(0, MakeTexture(240, 240, 240, 0)));
+    m_pRenderer->ClearAllBuffers();
+    CStencilState stencil = *m_pRenderer->GetStencilState();
+    stencil.SetEnabled(true);
+    stencil.SetColorEnabled(false);
+    stencil.SetComparrison(7);  // always
+    stencil.SetRef(1);
+    stencil.SetZPassOp(2);  // replace
+    m_pRenderer->SetStencilState(stencil, false);
+    const unsigned lowerRight[] = {0, 1, 2};
+    m_pRenderer->DrawIndexedArray(lowerRight, m_pVertices, PRIMITIVE_TRIANGLES, 3);
+    stencil.SetColorEnabled(true);
+    stencil.SetComparrison(5);  // equal
+    stencil.SetZPassOp(0);
+    m_pRenderer->SetStencilState(stencil, false);
+    m_pRenderer->DrawIndexedPrimitive(m_pIndices, m_pVertices, PRIMITIVE_TRIANGLES);
+    ExpectNear(Pixel(kSize - 5, 5), 240, 240, 240, "where the stencil was written");
+    ExpectNear(Pixel(5, kSize - 5), 0, 0, 0, "where it was not");
+    m_pRenderer->SetStencilState(CStencilState(), false);
+}
+
+// Run in a fresh process: the driver version is read once per process.
+TEST(FrescoDriver, RefusesADriverBelowOpenGL15)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+            setenv("MESA_GL_VERSION_OVERRIDE", "1.4", 1);
+            CRendererFactory::GetInstance()->Create(1);
+            IPainter* renderer = CRendererFactory::GetInstance()->GetRenderer();
+            WindowHandle window = nullptr;
+            try {
+                renderer->Create(window, nullptr, nullptr, "Murkhaven", 16, 16, true, tBufferParams());
+            } catch (const CRendererException& e) {
+                std::fprintf(stderr, "%s (%s %ld)\n", e.what(), e.GetFile(), e.GetLine());
+                std::_Exit(3);
+            }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(3),
+        "CFresco::Create - Your video drivers must support OpenGL 1.5 in order to run this application! "
+        "\\(CFresco 166\\)");
 }
 
 TEST(RendererFactory, KeepsOneRendererAndStartsEmptyAfterKill)
