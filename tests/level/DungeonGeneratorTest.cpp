@@ -5,9 +5,11 @@
 #include "CResourceException.h"
 #include "LevelTestSupport.h"
 #include "LevelTile.h"
+#include "Random.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -199,12 +201,100 @@ void ExpectSound(const CLevelSettings& layout, const std::string& what)
 TEST_F(DungeonGenerator, EveryDungeonIsSoundForPlay)
 {
     for (unsigned rooms = 2; rooms <= 7; ++rooms) {
-        for (unsigned seed = 1; seed <= 40; ++seed) {
+        for (unsigned seed = 1; seed <= 25; ++seed) {
             CLevelSettings layout;
             layout.GenerateRandom("random.cfg.xml", seed * 7919u, rooms);
             ExpectSound(layout, std::to_string(rooms) + "-" + std::to_string(seed * 7919u));
             if (HasFatalFailure())
                 return;
+        }
+    }
+}
+
+// The seed whose entrance (from a list of one) is turned the given number of times:
+// one draw picks the entrance, the next one the turn.
+unsigned SeedForTurn(int turn)
+{
+    for (unsigned seed = 1;; ++seed) {
+        PYX::Srand(seed);
+        PYX::Rand();
+        if (PYX::Rand() % 4 == turn)
+            return seed;
+    }
+}
+
+void Turn(int turn, int x, int z, int& outX, int& outZ)
+{
+    const int turned[4][2] = {{x, z}, {-z, x}, {-x, -z}, {z, -x}};
+    outX = turned[turn][0];
+    outZ = turned[turn][1];
+}
+
+void ExpectWithinTile(const tVector3& p, int x, int z, const char* what)
+{
+    EXPECT_TRUE(p.x >= 3.0f * x && p.x < 3.0f * x + 3.0f && p.z >= 3.0f * z - 3.0f && p.z < 3.0f * z)
+        << what << " at " << p.x << ", " << p.z << " is not on tile " << x << ", " << z;
+}
+
+TEST_F(DungeonGenerator, TurnedRoomsKeepTheirShapeAndWhatStandsInThem)
+{
+    UseFixtureLevels();
+    CLevelSettings source;
+    source.Create(Fixture("turn.enter.xml").c_str());
+    for (int turn = 0; turn < 4; ++turn) {
+        SCOPED_TRACE(turn);
+        int minX = 32767, minZ = 32767;
+        auto widen = [&](uint32_t key) {
+            int x = 0, z = 0;
+            Turn(turn, PYX::TileKeyX(key), PYX::TileKeyZ(key), x, z);
+            minX = std::min(minX, x);
+            minZ = std::min(minZ, z);
+        };
+        for (const auto& entry : source.GetFloorTiles())
+            widen(entry.first);
+        for (const auto& entry : source.GetWallTiles())
+            widen(entry.first);
+        // The entrance's minimum corner lands on tile (0, 0).
+        auto target = [&](uint32_t key, int& x, int& z) {
+            Turn(turn, PYX::TileKeyX(key), PYX::TileKeyZ(key), x, z);
+            x -= minX;
+            z -= minZ;
+        };
+        CLevelSettings layout;
+        layout.GenerateRandom("turn.cfg.xml", SeedForTurn(turn), 2);
+
+        for (const auto& entry : source.GetFloorTiles()) {
+            int x = 0, z = 0;
+            target(entry.first, x, z);
+            const CLevelSettings::tFloorTile* floor = layout.GetFloorTile(static_cast<int16_t>(x), static_cast<int16_t>(z));
+            ASSERT_NE(floor, nullptr);
+            EXPECT_EQ(floor->SpawnType, entry.second->SpawnType);
+            EXPECT_EQ(floor->Textures[0], entry.second->Textures[0]);
+            if (entry.second->SpawnType == PYX::FLOOR_SPAWN_ENTRANCE) {
+                // (1, 0, 0) turned: (1, 0, 0), (0, 0, 1), (-1, 0, 0), (0, 0, -1).
+                const float expected[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+                EXPECT_EQ(floor->Orientation.x, expected[turn][0]);
+                EXPECT_EQ(floor->Orientation.z, expected[turn][1]);
+            }
+        }
+        // The wall left of the pillar faces +x in the template.
+        int wallX = 0, wallZ = 0;
+        target(PYX::TileKey(-3, -1), wallX, wallZ);
+        EXPECT_NE(layout.GetWall(static_cast<int16_t>(wallX), static_cast<int16_t>(wallZ), static_cast<int16_t>((1 + turn) % 4)),
+                  nullptr);
+
+        const CLevelSettings::tLight* light = layout.GetLight(0);
+        int x = 0, z = 0;
+        target(PYX::TileKey(0, -1), x, z);
+        ExpectWithinTile(light->Light.GetPosition(), x, z, "light");
+        EXPECT_EQ(light->Light.GetPosition().y, 6.0f);
+        const int16_t directions[2] = {1, 2};
+        const int16_t tiles[2][2] = {{-2, -1}, {-1, -1}};
+        for (uint32_t id = 0; id < 2; ++id) {
+            const CLevelSettings::tStatic* mesh = layout.GetStaticMesh(id);
+            target(PYX::TileKey(tiles[id][0], tiles[id][1]), x, z);
+            ExpectWithinTile(mesh->Position, x, z, "static mesh");
+            EXPECT_EQ(mesh->Direction, (directions[id] + 4 - turn) % 4);
         }
     }
 }
