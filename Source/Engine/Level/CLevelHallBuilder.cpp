@@ -15,7 +15,7 @@ const uint32_t kHallWallTexture = 1;
 const float kLightSpacingSq = 100.0f;
 const float kSpawnSpacingSq = 125.0f;
 const float kHallLightHeight = 5.0f;
-// Margin, in tiles, around the level box that a search may roam into.
+// Tiles added on every side of the working box when bounding a search.
 const int kSearchMargin = 32;
 
 unsigned DrawIndex(unsigned count)

@@ -21,11 +21,12 @@ public:
 
     void Build();
 
-    // Nodes one search may make: enough for every search the level box allows, so
-    // only a start door that walls enclose ever reaches it.
+private:
+    // Nodes one search may make: as many as the working box widened by a margin has
+    // tiles. It depends on the box alone, so every peer gives up on an unreachable
+    // door at the same node; a search that can reach its door uses a few per cent.
     static uint32_t SearchNodeLimit(int lowX, int highX, int lowZ, int highZ);
 
-private:
     CLevelHallBuilder(const CLevelHallBuilder&) = delete;
     CLevelHallBuilder& operator=(const CLevelHallBuilder&) = delete;
 
