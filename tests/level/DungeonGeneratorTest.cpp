@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -297,6 +298,33 @@ TEST_F(DungeonGenerator, TurnedRoomsKeepTheirShapeAndWhatStandsInThem)
             EXPECT_EQ(mesh->Direction, (directions[id] + 4 - turn) % 4);
         }
     }
+}
+
+TEST_F(DungeonGenerator, AGeneratedDungeonSurvivesSaveAndLoad)
+{
+    CLevelSettings layout;
+    layout.GenerateRandom("random.cfg.xml", 4242, 7);
+    const std::string path = std::string(::testing::TempDir()) + "dungeon_" + std::to_string(getpid()) + ".xml";
+    layout.Save(path.c_str());
+    CLevelSettings read;
+    read.Create(path.c_str());
+    std::remove(path.c_str());
+    EXPECT_STREQ(read.GetLevelTilesetName(), "default.tst.xml");
+    // The file keeps no light type: lights read back as point lights. The generator
+    // copies spawn types without recording the entrance and exit keys; the reader
+    // records them.
+    std::string expected = PYX::DumpLayout(layout);
+    for (size_t at = expected.find(" type 1 on "); at != std::string::npos; at = expected.find(" type 1 on ", at))
+        expected.replace(at, 11, " type 0 on ");
+    EXPECT_EQ(layout.GetPlayerEntrance(), PYX::NO_TILE);
+    EXPECT_EQ(read.GetFloorTile(PYX::TileKeyX(read.GetPlayerEntrance()), PYX::TileKeyZ(read.GetPlayerEntrance()))->SpawnType,
+              PYX::FLOOR_SPAWN_ENTRANCE);
+    EXPECT_EQ(read.GetFloorTile(PYX::TileKeyX(read.GetPlayerExit()), PYX::TileKeyZ(read.GetPlayerExit()))->SpawnType,
+              PYX::FLOOR_SPAWN_EXIT);
+    char keys[64];
+    std::snprintf(keys, sizeof keys, "entrance %08x exit %08x", read.GetPlayerEntrance(), read.GetPlayerExit());
+    expected.replace(expected.find("entrance ffffffff exit ffffffff"), 31, keys);
+    EXPECT_EQ(PYX::DumpLayout(read), expected);
 }
 
 TEST_F(DungeonGenerator, RoomCountsUpToTwoPlaceOnlyTheEntranceAndTheExit)
