@@ -199,6 +199,36 @@ TEST_F(LevelSettingsFile, TemplatesAreSharedResourcesWithTheirTileset)
     EXPECT_EQ(CResourceManager::GetInstance()->GetNumberOfResources(), 0u);
 }
 
+TEST_F(LevelSettingsFile, EveryTemplateOfTheGameHasDoorsAndItsSpawns)
+{
+    IResource* resource =
+        CResourceManager::GetInstance()->LoadResource("random.cfg.xml", RESOURCE_LEVEL_RANDOM_CONFIGURATION);
+    const CLevelRandomConfiguration& config =
+        *static_cast<CLevelRandomConfigurationResource*>(resource)->GetLevelRandomConfiguration();
+    EXPECT_EQ(config.GetNumberOfEntrances() + config.GetNumberOfRooms() + config.GetNumberOfExits(), 13u);
+    EXPECT_GE(config.GetNumberOfSpawnTypes(), 2u);
+    auto check = [](const char* name, uint32_t wanted) {
+        IResource* room = CResourceManager::GetInstance()->LoadResource(name, RESOURCE_LEVEL_SETTINGS);
+        const CLevelSettings& layout = *static_cast<CLevelSettingsResource*>(room)->GetLevelSettings();
+        unsigned doors = 0, wantedTiles = 0;
+        for (const auto& entry : layout.GetWallTiles())
+            doors += (entry.second->Flags & PYX::WALL_FLAG_DOOR) != 0 ? 1 : 0;
+        for (const auto& entry : layout.GetFloorTiles())
+            wantedTiles += entry.second->SpawnType == wanted ? 1 : 0;
+        EXPECT_GE(doors, 1u) << name;
+        EXPECT_GE(wantedTiles, 1u) << name;
+        EXPECT_FALSE(layout.GetLights().empty()) << name;
+        room->Release();
+    };
+    for (unsigned i = 0; i < config.GetNumberOfEntrances(); ++i)
+        check(config.GetEntrance(i), PYX::FLOOR_SPAWN_ENTRANCE);
+    for (unsigned i = 0; i < config.GetNumberOfExits(); ++i)
+        check(config.GetExit(i), PYX::FLOOR_SPAWN_EXIT);
+    for (unsigned i = 0; i < config.GetNumberOfRooms(); ++i)
+        check(config.GetRoom(i), PYX::FLOOR_SPAWN_ENEMY);
+    resource->Release();
+}
+
 class LevelTileset : public CLevelResourceTest {};
 
 TEST_F(LevelTileset, ListsTilesAndMeshesInFileOrderThroughItsBucket)
