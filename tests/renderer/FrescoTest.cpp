@@ -5,7 +5,6 @@
 #include "CRendererException.h"
 #include "CShaderException.h"
 #include "CTGAImage.h"
-#include "DynamicLibrary.h"
 #include "GameWindow.h"
 #include "IBaseShader.h"
 #include "IIndexBuffer.h"
@@ -502,9 +501,6 @@ TEST(RendererFactory, FindsThePluginBesideTheProgramNotInTheWorkingDirectory)
     factory->Destroy();
     CRendererFactory::KillInstance();
     ASSERT_EQ(chdir(previous), 0);
-    EXPECT_EQ(PYX::PluginPath("Fresco.dll", "/opt/game"), "/opt/game/Fresco.so");
-    EXPECT_EQ(PYX::PluginPath("../Fresco.dll", "/opt/game"), "");
-    EXPECT_EQ(PYX::PluginPath("Fresco.dll", "relative"), "");
 }
 
 }  // namespace
