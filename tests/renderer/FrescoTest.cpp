@@ -5,6 +5,7 @@
 #include "CRendererException.h"
 #include "CShaderException.h"
 #include "CTGAImage.h"
+#include "DynamicLibrary.h"
 #include "GameWindow.h"
 #include "IBaseShader.h"
 #include "IIndexBuffer.h"
