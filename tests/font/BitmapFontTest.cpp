@@ -54,6 +54,7 @@ TEST_F(BitmapFont, RefusesWhatItCannotLoadAndKeepsNothing)
         {FixtureFont("NoMetrics.tga"), "no metrics file"},
         {FixtureFont("Short.tga"), "a metrics file of 100 bytes"},
         {"ab", "a name too short to carry an extension"},
+        {std::string(300, 'a') + ".tga", "a name longer than any fixed buffer"},
     };
     for (const auto& c : cases) {
         CBitmapFont font;
