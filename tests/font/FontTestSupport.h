@@ -49,7 +49,8 @@ protected:
     void TearDown() override
     {
         CResourceManager::KillInstance();
-        CRendererFactory::GetInstance()->GetRenderer()->Destroy();
+        if (IPainter* renderer = CRendererFactory::GetInstance()->GetRenderer())
+            renderer->Destroy();
         CRendererFactory::GetInstance()->Destroy();
         CRendererFactory::KillInstance();
     }
