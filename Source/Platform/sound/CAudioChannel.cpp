@@ -166,19 +166,22 @@ void CAudioChannel::Update()
 {
     if (m_pSound == nullptr || !m_pSound->IsStream())
         return;
+    // A stopped source counts every queued buffer as played: when the frame was too
+    // long (a level loading) and the queue ran dry, all of it is refilled and the
+    // stream carries on.
+    const bool bStarved = !m_bPaused && SourceState(m_nSource) == AL_STOPPED;
     ALint processed = 0;
     alGetSourcei(m_nSource, AL_BUFFERS_PROCESSED, &processed);
+    int refilled = 0;
     for (ALint i = 0; i < processed && !m_bEndOfData; ++i) {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(m_nSource, 1, &buffer);
-        if (FillBuffer(buffer))
+        if (FillBuffer(buffer)) {
             alSourceQueueBuffers(m_nSource, 1, &buffer);
+            ++refilled;
+        }
     }
-    // The frame was too long (a level loading) and the queue ran dry: carry on.
-    ALint queued = 0;
-    alGetSourcei(m_nSource, AL_BUFFERS_QUEUED, &queued);
-    alGetSourcei(m_nSource, AL_BUFFERS_PROCESSED, &processed);
-    if (!m_bPaused && queued > processed && SourceState(m_nSource) == AL_STOPPED)
+    if (bStarved && refilled > 0)
         alSourcePlay(m_nSource);
 }
 
