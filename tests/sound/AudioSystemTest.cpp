@@ -195,6 +195,11 @@ TEST_F(AudioSystemTest, LoadsEverySoundAndTuneOfTheGame)
         EXPECT_TRUE(m_pSystem->IsPlaying(id)) << name;
         Free(sound);
     }
+    // The data tree names files in any case and with "\\" separators.
+    CAudioSound* sound = Load("resources\\AUDIO\\menucycle.WAV", AUDIO_STREAM);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_TRUE(m_pSystem->IsPlaying(m_pSystem->PlaySound(sound, false)));
+    Free(sound);
 }
 
 TEST(AudioSystemWithoutDevice, RunsSilentAndSaysSoOnce)

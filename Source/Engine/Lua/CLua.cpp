@@ -6,9 +6,9 @@ extern "C" {
 #include <lualib.h>
 }
 
-#include <cstdio>
 #include <vector>
 
+#include "FileSystem.h"
 #include "core/CException.h"
 
 namespace {
@@ -24,20 +24,6 @@ int OpenLibraries(lua_State* state)
         lua_call(state, 0, 0);
     }
     return 0;
-}
-
-bool ReadFile(const char* path, std::vector<char>& out)
-{
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return false;
-    char chunk[4096];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        out.insert(out.end(), chunk, chunk + got);
-    const bool bOk = std::ferror(file) == 0;
-    std::fclose(file);
-    return bOk;
 }
 
 }  // namespace
@@ -71,13 +57,13 @@ void CLua::AddFunction(const char* name, tFunction function)
 bool CLua::LoadScript(const char* path)
 {
     const int top = lua_gettop(m_pState);
-    std::vector<char> text;
-    if (path == nullptr || !ReadFile(path, text)) {
+    std::vector<unsigned char> text;
+    if (path == nullptr || !PYX::ReadWholeFile(path, text)) {
         m_LastError = std::string("cannot open ") + (path ? path : "");
         return false;
     }
     const std::string chunkName = std::string("@") + path;
-    return Run(luaL_loadbuffer(m_pState, text.data(), text.size(), chunkName.c_str()), top);
+    return Run(luaL_loadbuffer(m_pState, reinterpret_cast<const char*>(text.data()), text.size(), chunkName.c_str()), top);
 }
 
 bool CLua::RunString(const char* text)

@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+#include "FileSystem.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -74,7 +76,7 @@ CAudioDecoder::~CAudioDecoder() { Close(); }
 bool CAudioDecoder::OpenFile(const char* path, std::string& error)
 {
     Close();
-    m_Source.file = std::fopen(path, "rb");
+    m_Source.file = PYX::OpenFile(path, "rb");
     if (m_Source.file == nullptr) {
         error = "cannot open the file";
         return false;
