@@ -10,7 +10,11 @@ CAudioGroup::CAudioGroup(CAudioSystem* pSystem, const char* name) : m_pSystem(pS
 
 void CAudioGroup::SetVolume(float volume)
 {
-    m_fVolume = std::clamp(volume, 0.0f, 1.0f);
+    const float clamped = std::clamp(volume, 0.0f, 1.0f);
+    // The game sets both groups' volumes on every start: only a change reaches the channels.
+    if (clamped == m_fVolume)
+        return;
+    m_fVolume = clamped;
     m_pSystem->ApplyGroupVolume(this);
 }
 

@@ -200,6 +200,11 @@ void CAudioSystem::ForgetSound(CAudioSound* pSound)
 
 CAudioChannel* CAudioSystem::TakeChannel()
 {
+    for (int i = 0; i < m_nChannels; ++i) {
+        if (m_pChannels[i].IsFree())
+            return &m_pChannels[i];
+    }
+    // A sound may have ended since the last update; only then is a playing one cut.
     CAudioChannel* oldest = nullptr;
     for (int i = 0; i < m_nChannels; ++i) {
         CAudioChannel& channel = m_pChannels[i];
