@@ -85,7 +85,7 @@ TEST_F(AudioSystemTest, PausedAndNeverStartedChannelsStillPlayUntilTheyEnd)
     const tChannelId paused = m_pSystem->PlaySound(sound, false);
     m_pSystem->SetPaused(paused, true);
     const tChannelId running = m_pSystem->PlaySound(sound, false);
-    Sleep(0.2);
+    Sleep(0.3);
     m_pSystem->Update();
     EXPECT_TRUE(m_pSystem->IsPlaying(waiting));
     EXPECT_TRUE(m_pSystem->IsPlaying(paused));
@@ -93,7 +93,7 @@ TEST_F(AudioSystemTest, PausedAndNeverStartedChannelsStillPlayUntilTheyEnd)
 
     m_pSystem->SetPaused(waiting, false);
     m_pSystem->SetPaused(paused, false);
-    Sleep(0.2);
+    Sleep(0.3);
     m_pSystem->Update();
     EXPECT_FALSE(m_pSystem->IsPlaying(waiting));
     EXPECT_FALSE(m_pSystem->IsPlaying(paused));
@@ -146,7 +146,7 @@ TEST_F(AudioSystemTest, StreamsFromMemoryPlayTheFileImage)
     EXPECT_EQ(sound->GetChannels(), 2);
     const tChannelId id = m_pSystem->PlaySound(sound, false);
     EXPECT_TRUE(m_pSystem->IsPlaying(id));
-    Sleep(0.2);
+    Sleep(0.3);
     m_pSystem->Update();
     EXPECT_FALSE(m_pSystem->IsPlaying(id));
     Free(sound);

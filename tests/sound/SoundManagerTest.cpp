@@ -124,7 +124,7 @@ TEST_F(SoundManagerTest, EndedSoundsHandHandlesBackForReuse)
     for (int i = 0; i < 3; ++i)
         first.insert(Play(m_ShortSound));
     EXPECT_EQ(first.size(), 3u);
-    Sleep(0.2);
+    Sleep(0.3);
     m_pManager->Update();
     EXPECT_TRUE(m_pManager->GetPlaying().empty());
     EXPECT_EQ(m_pManager->GetFreeCount(), 3u);
@@ -142,7 +142,7 @@ TEST_F(SoundManagerTest, PausedAndWaitingSoundsAreNotRecycled)
     CSoundAttributes* delayed = Play(m_ShortSound, false, true);
     CSoundAttributes* later = Play(m_ShortSound, false, true);
     CSoundAttributes* running = Play(m_ShortSound);
-    Sleep(0.2);
+    Sleep(0.3);
     m_pManager->Update();  // starts `later`, the last queued
     const std::vector<CSoundAttributes*>& playing = m_pManager->GetPlaying();
     EXPECT_EQ(playing, (std::vector<CSoundAttributes*>{paused, delayed, later}));

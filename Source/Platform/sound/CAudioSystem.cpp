@@ -41,9 +41,9 @@ bool DecodeWhole(CAudioDecoder& decoder, bool bMono, unsigned buffer)
     for (;;) {
         pcm.resize(static_cast<size_t>(frames + kChunk) * static_cast<size_t>(channels));
         const long got = decoder.Read(pcm.data() + frames * channels, kChunk, bMono);
-        frames += got;
-        if (got < kChunk)
+        if (got <= 0)
             break;
+        frames += got;
     }
     if (frames == 0)
         return false;
