@@ -2,8 +2,6 @@
 // One loaded sound or stream. Sound resources own one each; the movie player makes
 // one from the soundtrack it holds in memory.
 
-#include "AudioTypes.h"
-
 namespace PYX {
 class CAudioSound;
 }

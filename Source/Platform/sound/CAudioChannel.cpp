@@ -49,7 +49,7 @@ bool CAudioChannel::Start(CAudioSound* pSound, float rolloff, uint64_t order)
 {
     Release();
     if (pSound->IsStream()) {
-        CMemManager::GetInstance()->AddObject(m_pDecoder = new CAudioDecoder, 1);
+        CMemManager::GetInstance()->AllocateObjectDirect(m_pDecoder, 1);
         std::string error;
         const bool opened = pSound->m_pData != nullptr
                                 ? m_pDecoder->OpenMemory(pSound->m_pData, pSound->m_nLength, error)
