@@ -99,17 +99,22 @@ struct tRecording {
 
     size_t Frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
 
-    // Root mean square over the frames [from, to) in seconds, all channels.
-    double Rms(double from, double to) const
+    // Root mean square over the frames [from, to) in seconds, of one channel or (-1) all.
+    double Rms(double from, double to, int channel = -1) const
     {
         const size_t first = static_cast<size_t>(std::max(0.0, from) * rate);
         const size_t last = std::min(Frames(), static_cast<size_t>(to * rate));
         if (last <= first)
             return 0.0;
         double sum = 0.0;
-        for (size_t i = first * channels; i < last * channels; ++i)
+        size_t count = 0;
+        for (size_t i = first * channels; i < last * channels; ++i) {
+            if (channel >= 0 && static_cast<int>(i % channels) != channel)
+                continue;
             sum += static_cast<double>(samples[i]) * samples[i];
-        return std::sqrt(sum / static_cast<double>((last - first) * channels));
+            ++count;
+        }
+        return std::sqrt(sum / static_cast<double>(count));
     }
     double Seconds() const { return rate > 0 ? static_cast<double>(Frames()) / rate : 0.0; }
 };

@@ -73,11 +73,11 @@ protected:
         std::remove(OutputPath().c_str());
     }
 
-    // Plays the tone once, a tenth of a second in, and measures the whole mix.
-    double PlayOnce(int kind, bool bMusic, float x, float z, const std::function<void()>& before = {})
+    // Plays the tone once at the first frame and returns the mix.
+    soundtest::tRecording PlayOnceMix(int kind, bool bMusic, float x, float z, const std::function<void()>& before)
     {
         bool bStarted = false;
-        const soundtest::tRecording mix = Record(0.6, [&](double) {
+        return Record(0.6, [&](double) {
             if (bStarted)
                 return;
             bStarted = true;
@@ -87,6 +87,11 @@ protected:
             CSoundManager::GetInstance()->PlayFMODSound(&m_Sound, bMusic, false, false, false, x, 0.0f, z, 1.0f,
                                                         500.0f);
         });
+    }
+
+    double PlayOnce(int kind, bool bMusic, float x, float z, const std::function<void()>& before = {})
+    {
+        const soundtest::tRecording mix = PlayOnceMix(kind, bMusic, x, z, before);
         return mix.Rms(0.0, mix.Seconds());
     }
 
@@ -124,6 +129,20 @@ TEST_F(SoundOutputTest, AFarSourceIsQuieterThanANearOne)
     ASSERT_GT(near, 0.02);
     EXPECT_LT(far, near * 0.1);
     EXPECT_LT(farStream, near * 0.1);
+}
+
+TEST_F(SoundOutputTest, TheListenerHearsASourceOnTheSideItIsOn)
+{
+    const int kLeft = 0;
+    const int kRight = 1;
+    auto facing = [](float forwardZ) {
+        return [forwardZ] { CSoundManager::GetInstance()->GetListener()->SetForward(0.0f, 0.0f, forwardZ); };
+    };
+    // Facing -z (the default) a source at +x is on the right; facing +z, on the left.
+    const soundtest::tRecording ahead = PlayOnceMix(CSound::KIND_3D_SAMPLE, false, 3.0f, 0.0f, facing(-1.0f));
+    const soundtest::tRecording turned = PlayOnceMix(CSound::KIND_3D_SAMPLE, false, 3.0f, 0.0f, facing(1.0f));
+    EXPECT_GT(ahead.Rms(0.0, ahead.Seconds(), kRight), ahead.Rms(0.0, ahead.Seconds(), kLeft) * 2.0);
+    EXPECT_GT(turned.Rms(0.0, turned.Seconds(), kLeft), turned.Rms(0.0, turned.Seconds(), kRight) * 2.0);
 }
 
 TEST_F(SoundOutputTest, AStoppedChannelFallsSilent)
