@@ -1,22 +1,11 @@
 #pragma once
 // Resource type 19: owns one CLevelRandomConfiguration read from a configuration file.
 
-#include "IResource.h"
+#include "CLevelRandomConfiguration.h"
+#include "ResourceTypes.h"
+#include "TPayloadResource.h"
 
-class CLevelRandomConfiguration;
-
-class CLevelRandomConfigurationResource : public IResource {
+class CLevelRandomConfigurationResource : public TPayloadResource<CLevelRandomConfiguration, RESOURCE_LEVEL_RANDOM_CONFIGURATION> {
 public:
-    CLevelRandomConfigurationResource();
-    ~CLevelRandomConfigurationResource() override;
-
-    void Create(const char* path) override;
-    void Destroy() override;
-
-    const CLevelRandomConfiguration* GetLevelRandomConfiguration() const { return m_pPayload; }
-
-private:
-    void ReleasePayload();
-
-    CLevelRandomConfiguration* m_pPayload;
+    const CLevelRandomConfiguration* GetLevelRandomConfiguration() const { return GetPayload(); }
 };

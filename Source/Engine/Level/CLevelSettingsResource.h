@@ -1,22 +1,11 @@
 #pragma once
 // Resource type 17, the room templates: owns one CLevelSettings read from a level-settings file.
 
-#include "IResource.h"
+#include "CLevelSettings.h"
+#include "ResourceTypes.h"
+#include "TPayloadResource.h"
 
-class CLevelSettings;
-
-class CLevelSettingsResource : public IResource {
+class CLevelSettingsResource : public TPayloadResource<CLevelSettings, RESOURCE_LEVEL_SETTINGS> {
 public:
-    CLevelSettingsResource();
-    ~CLevelSettingsResource() override;
-
-    void Create(const char* path) override;
-    void Destroy() override;
-
-    const CLevelSettings* GetLevelSettings() const { return m_pPayload; }
-
-private:
-    void ReleasePayload();
-
-    CLevelSettings* m_pPayload;
+    const CLevelSettings* GetLevelSettings() const { return GetPayload(); }
 };

@@ -1,22 +1,11 @@
 #pragma once
 // Resource type 18: owns one CLevelTileset read from a tileset file.
 
-#include "IResource.h"
+#include "CLevelTileset.h"
+#include "ResourceTypes.h"
+#include "TPayloadResource.h"
 
-class CLevelTileset;
-
-class CLevelTilesetResource : public IResource {
+class CLevelTilesetResource : public TPayloadResource<CLevelTileset, RESOURCE_LEVEL_TILESET> {
 public:
-    CLevelTilesetResource();
-    ~CLevelTilesetResource() override;
-
-    void Create(const char* path) override;
-    void Destroy() override;
-
-    const CLevelTileset* GetLevelTileset() const { return m_pPayload; }
-
-private:
-    void ReleasePayload();
-
-    CLevelTileset* m_pPayload;
+    const CLevelTileset* GetLevelTileset() const { return GetPayload(); }
 };
