@@ -145,6 +145,24 @@ TEST_F(SoundOutputTest, TheListenerHearsASourceOnTheSideItIsOn)
     EXPECT_GT(turned.Rms(0.0, turned.Seconds(), kLeft), turned.Rms(0.0, turned.Seconds(), kRight) * 2.0);
 }
 
+TEST_F(SoundOutputTest, AnAttachedSourceFollowsTheVectorItWatches)
+{
+    tVector3 position{0.0f, 0.0f, -2.0f};
+    tVector3 velocity{};
+    CSoundAttributes* playing = nullptr;
+    const soundtest::tRecording mix = Record(0.8, [&](double now) {
+        if (playing == nullptr) {
+            EXPECT_TRUE(m_Sound.Create(m_Tone.c_str(), CSound::KIND_3D_SAMPLE, 0));
+            playing = CSoundManager::GetInstance()->PlayFMODSound(&m_Sound, false, true, false, false, 0, 0, 0, 1,
+                                                                   500);
+            playing->Attach(&position, &velocity);
+        } else if (now > 0.35) {
+            position.z = -300.0f;  // only the watched vector moves
+        }
+    });
+    EXPECT_GT(mix.Rms(0.1, 0.3), mix.Rms(0.6, 0.8) * 5.0);
+}
+
 TEST_F(SoundOutputTest, AStoppedChannelFallsSilent)
 {
     CSoundAttributes* playing = nullptr;
