@@ -5,7 +5,6 @@
 #include "CRendererFactory.h"
 #include "CSceneFrame.h"
 #include "CTrailEffect.h"
-#include "RecordingPluginSeam.h"
 
 #include <gtest/gtest.h>
 

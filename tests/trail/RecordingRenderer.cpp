@@ -1,0 +1,2 @@
+// The recording renderer that the trail programs' factory hands out.
+#include "RecordingPluginSeam.h"
