@@ -1,12 +1,12 @@
 // The cost of the font's own work per glyph and of running ribbon trails, measured
-// against a renderer that keeps the base state cache and matrices but records nothing,
-// so the numbers are the Engine's side of the work, not a device's.
+// against the quiet renderer plug-in beside the program (font_bench_plugin.cpp), so
+// the numbers are the Engine's side of the work, not a device's.
 
 #include "CBitmapFont.h"
 #include "CRendererFactory.h"
 #include "CSceneFrame.h"
 #include "CTrailEffect.h"
-#include "RecordingPluginSeam.h"
+#include "IPainter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,52 +16,28 @@
 
 namespace {
 
-class CQuietPainter : public CRecordingPainter {
-public:
-    bool DrawIndexedArray(const unsigned*, IVertexBuffer* buffer, unsigned, int) override { return buffer != nullptr; }
-    bool SetTexture(int, ITexture* texture) override { return texture != nullptr; }
-    bool DisableTexture(int) override { return true; }
-    bool SetMatrix(unsigned which, const tMatrix4x4& m) override { return IPainter::SetMatrix(which, m); }
-    bool SetAlphaState(const CAlphaState& s, bool force) override { return IPainter::SetAlphaState(s, force); }
-    bool SetCullState(const CCullState& s, bool force) override { return IPainter::SetCullState(s, force); }
-    bool SetDepthState(const CDepthState& s, bool force) override { return IPainter::SetDepthState(s, force); }
-    bool SetTextureState(int unit, const CTextureState& s, bool force) override
-    {
-        return IPainter::SetTextureState(unit, s, force);
-    }
-    bool SetTextureCombineState(int unit, const CTextureCombineState& s, bool force) override
-    {
-        return IPainter::SetTextureCombineState(unit, s, force);
-    }
-};
-
-IPainter* MakeQuietPainter()
-{
-    return new CQuietPainter;
-}
-
 // The factory's renderer for the length of one benchmark.
 struct tRenderer {
-    tRenderer()
+    tRenderer() : ok(CRendererFactory::GetInstance()->Create(1))
     {
-        RecordingPluginSeam::g_MakeRenderer = &MakeQuietPainter;
-        CRendererFactory::GetInstance()->Create(1);
         WindowHandle none = nullptr;
-        CRendererFactory::GetInstance()->GetRenderer()->Create(none, 800, 600, true, tBufferParams());
+        ok = ok && CRendererFactory::GetInstance()->GetRenderer()->Create(none, 800, 600, true, tBufferParams());
     }
     ~tRenderer()
     {
-        CRendererFactory::GetInstance()->GetRenderer()->Destroy();
+        if (IPainter* renderer = CRendererFactory::GetInstance()->GetRenderer())
+            renderer->Destroy();
         CRendererFactory::GetInstance()->Destroy();
         CRendererFactory::KillInstance();
     }
+    bool ok;
 };
 
 void GlyphsWritten(benchmark::State& state, unsigned wrapWidth)
 {
     tRenderer renderer;
     CBitmapFont font;
-    if (!font.Create((std::string(MURKHAVEN_SOURCE_DIR) + "/Resources/Fonts/Arial.dds").c_str())) {
+    if (!renderer.ok || !font.Create((std::string(MURKHAVEN_SOURCE_DIR) + "/Resources/Fonts/Arial.dds").c_str())) {
         state.SkipWithError("Arial.dds did not load");
         return;
     }
@@ -91,6 +67,10 @@ BENCHMARK(BM_WriteStringWrapped);
 void BM_HundredTrailsUpdateAndDraw(benchmark::State& state)
 {
     tRenderer renderer;
+    if (!renderer.ok) {
+        state.SkipWithError("the quiet renderer plug-in did not load");
+        return;
+    }
     const unsigned kTrails = 100;
     std::vector<std::unique_ptr<CSceneFrame>> frames;
     std::vector<std::unique_ptr<CTrailEffect>> trails;

@@ -22,6 +22,12 @@ protected:
         ASSERT_TRUE(m_Font.Create(FixtureFont("Grid.tga").c_str()));
         Forget();
     }
+    // The font's buffers come from the plug-in: free them before it is unloaded.
+    void TearDown() override
+    {
+        m_Font.Destroy();
+        RecordedDrawing::TearDown();
+    }
     CBitmapFont m_Font;
 };
 

@@ -1,10 +1,9 @@
 #pragma once
-// The font-area tests draw through a recording renderer that the renderer factory
-// hands out (RecordingPluginSeam.h), and that also notes, for every indexed draw, the
-// view matrix and the texture-combine colour in force: enough to read back where each
-// glyph went and in which colour.
+// The font-area tests draw through the recording plug-in beside the test program
+// ("Fresco.so" in its own folder), which the renderer factory loads as it would the
+// real one.
 
-#include "CRecordingPainter.h"
+#include "GlyphPainter.h"
 #include "CRendererFactory.h"
 #include "CResourceManager.h"
 
@@ -13,39 +12,19 @@
 #include <string>
 #include <vector>
 
-struct tDrawnGlyph {
-    unsigned code;  // first index / 4
-    float x, y, sx, sy;
-    tColorf colour;
-    int count;
-};
-
-class CGlyphPainter : public CRecordingPainter {
-public:
-    bool DrawIndexedArray(const unsigned* indices, IVertexBuffer* buffer, unsigned primitive, int count) override
-    {
-        const tMatrix4x4& view = GetMatrix(MATRIX_VIEW);
-        const tColorf colour = GetTextureCombineState(0)->GetBlendColor();
-        m_Glyphs.push_back(tDrawnGlyph{indices ? indices[0] / 4 : 0, view[12], view[13], view[0], view[5], colour, count});
-        if (indices != nullptr && count == 4)
-            m_Strips.push_back({indices[0], indices[1], indices[2], indices[3]});
-        return CRecordingPainter::DrawIndexedArray(indices, buffer, primitive, count);
-    }
-    bool DrawIndexedPrimitive(IIndexBuffer* indices, IVertexBuffer* buffer, unsigned primitive) override
-    {
-        m_QuadViewY.push_back(GetMatrix(MATRIX_VIEW)[13]);
-        return CRecordingPainter::DrawIndexedPrimitive(indices, buffer, primitive);
-    }
-    std::vector<tDrawnGlyph> m_Glyphs;
-    std::vector<std::vector<unsigned>> m_Strips;
-    std::vector<float> m_QuadViewY;
-};
-
 // Brings up the factory's renderer (a CGlyphPainter) and the default resource
 // directories; tears all of it down again.
 class RecordedDrawing : public ::testing::Test {
 protected:
-    void SetUp() override;
+    void SetUp() override
+    {
+        ASSERT_TRUE(CRendererFactory::GetInstance()->Create(1));
+        m_pPainter = static_cast<CGlyphPainter*>(CRendererFactory::GetInstance()->GetRenderer());
+        WindowHandle none = nullptr;
+        ASSERT_TRUE(m_pPainter->Create(none, 320, 240, true, tBufferParams()));
+        CResourceManager::GetInstance()->RegisterDefaultDirectories();
+        Forget();
+    }
     void TearDown() override
     {
         CResourceManager::KillInstance();

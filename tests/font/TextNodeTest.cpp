@@ -21,6 +21,12 @@ protected:
         m_Node.SetRGBA(1, 0.5f, 0, 0.75f);
         Forget();
     }
+    // The font's buffers come from the plug-in: free them before it is unloaded.
+    void TearDown() override
+    {
+        m_Font.Destroy();
+        RecordedDrawing::TearDown();
+    }
     CBitmapFont m_Font;
     CSceneNodeText m_Node;
 };
