@@ -138,11 +138,13 @@ bool CInputDevice::Reattach()
     for (int i = 0; i < m_pSystem->GetJoystickCount(); ++i) {
         const SDL_JoystickGUID guid = SDL_JoystickGetDeviceGUID(i);
         if (std::memcmp(guid.data, m_Guid, sizeof m_Guid) != 0 ||
-            SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(i)) != nullptr)
+            m_pSystem->FindJoystick(SDL_JoystickGetDeviceInstanceID(i)) != nullptr)
             continue;
-        m_pJoystick = SDL_JoystickOpen(i);
-        if (m_pJoystick == nullptr)
+        SDL_Joystick* pJoystick = SDL_JoystickOpen(i);
+        if (pJoystick == nullptr)
             return false;
+        SDL_JoystickClose(m_pJoystick);
+        m_pJoystick = pJoystick;
         m_bLost = false;
         SyncJoystick();
         return true;
@@ -150,10 +152,10 @@ bool CInputDevice::Reattach()
     return false;
 }
 
+// SDL is still walking its joysticks here: the handle is closed when the device is
+// acquired again or released.
 void CInputDevice::OnJoyRemoved()
 {
-    SDL_JoystickClose(m_pJoystick);
-    m_pJoystick = nullptr;
     m_bLost = true;
     m_bAcquired = false;
     m_Buffer.clear();

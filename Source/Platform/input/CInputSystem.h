@@ -35,6 +35,8 @@ public:
     void HandleEvent(const SDL_Event& event);
     // Called by a device's Release.
     void Forget(CInputDevice* pDevice);
+    // The device that has the joystick of this SDL instance id open, or null.
+    CInputDevice* FindJoystick(int32_t nId) const;
 
     ~CInputSystem() = default;
     CInputSystem(const CInputSystem&) = delete;
@@ -44,7 +46,6 @@ private:
     CInputSystem() = default;
 
     CInputDevice* AddDevice(CInputDevice::Kind kind, struct _SDL_Joystick* pJoystick);
-    CInputDevice* FindJoystick(int32_t nId) const;
 
     std::vector<CInputDevice*> m_Devices;
     uint32_t m_nSequence = 0;
