@@ -92,7 +92,7 @@ public:
         if (record->count > 1)
             record->deleter(record->pointer);
         else
-            delete p;
+            DeleteSingle(p);
         delete record;
         p = nullptr;
     }
@@ -115,6 +115,14 @@ private:
     static void DeleteArray(void* p)
     {
         delete[] static_cast<T*>(p);
+    }
+
+    // Out of line so the optimiser does not pair this delete with the array branch of
+    // AllocateObjectDirect, which the record's count keeps apart at run time.
+    template <typename T>
+    __attribute__((noinline)) static void DeleteSingle(T* p)
+    {
+        delete p;
     }
 
     // Takes the record of p out of its chain and subtracts its bytes; null when p is
