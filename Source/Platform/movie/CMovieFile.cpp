@@ -11,6 +11,8 @@ extern "C" {
 #include <cstring>
 #include <memory>
 
+#include "FileSystem.h"
+
 namespace PYX {
 
 namespace {
@@ -50,7 +52,7 @@ tFormat OpenFormat(const char* path, std::string& reason)
 {
     QuietLogging();
     AVFormatContext* pFormat = nullptr;
-    if (avformat_open_input(&pFormat, path, nullptr, nullptr) < 0) {
+    if (avformat_open_input(&pFormat, ResolvePath(path).c_str(), nullptr, nullptr) < 0) {
         reason = "cannot be opened as a movie";
         return nullptr;
     }
