@@ -81,7 +81,9 @@ TEST(MovieFile, SoundtrackIsDecodedIntoAWavImage)
     std::vector<uint8_t> wav;
     ASSERT_TRUE(movie.ReadSoundtrack(MoviePath(1).c_str(), wav)) << movie.GetError();
     ASSERT_GE(wav.size(), 44u);
-    const auto u32 = [&](size_t at) { return wav[at] | wav[at + 1] << 8 | wav[at + 2] << 16 | uint32_t(wav[at + 3]) << 24; };
+    const auto u32 = [&](size_t at) {
+        return wav[at] | wav[at + 1] << 8 | wav[at + 2] << 16 | uint32_t(wav[at + 3]) << 24;
+    };
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
     EXPECT_EQ(u32(4), wav.size() - 8);
     EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");

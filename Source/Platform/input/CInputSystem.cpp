@@ -142,7 +142,9 @@ void CInputSystem::HandleEvent(const SDL_Event& event)
     if (pJoystick != nullptr) {
         switch (event.type) {
         case SDL_JOYAXISMOTION: pJoystick->OnJoyAxis(event.jaxis.axis, event.jaxis.value, nTime); break;
-        case SDL_JOYHATMOTION: pJoystick->OnJoyHat(event.jhat.hat, CInputDevice::PovFromHat(event.jhat.value), nTime); break;
+        case SDL_JOYHATMOTION:
+            pJoystick->OnJoyHat(event.jhat.hat, CInputDevice::PovFromHat(event.jhat.value), nTime);
+            break;
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP:
             pJoystick->OnJoyButton(event.jbutton.button, event.jbutton.state == SDL_PRESSED, nTime);

@@ -130,7 +130,8 @@ bool Resample(SwrContext* pResampler, const AVFrame* pFrame, int nChannels, std:
     const size_t nOld = out.size();
     out.resize(nOld + static_cast<size_t>(nMax) * static_cast<size_t>(nChannels) * 2);
     uint8_t* pOut = out.data() + nOld;
-    const int nDone = swr_convert(pResampler, &pOut, nMax, pFrame != nullptr ? const_cast<const uint8_t**>(pFrame->extended_data) : nullptr, nIn);
+    const uint8_t** pIn = pFrame != nullptr ? const_cast<const uint8_t**>(pFrame->extended_data) : nullptr;
+    const int nDone = swr_convert(pResampler, &pOut, nMax, pIn, nIn);
     if (nDone < 0)
         return false;
     out.resize(nOld + static_cast<size_t>(nDone) * static_cast<size_t>(nChannels) * 2);
@@ -279,8 +280,10 @@ bool CMovieFile::DrawFrame(uint32_t nFrame, int nWidth, int nHeight, uint8_t* pP
     if (sws_scale(m_pScaler, m_pFrame->data, m_pFrame->linesize, 0, m_pFrame->height, pRows, nStrides) != nHeight)
         return false;
     // The movie's rows run top down; a texture of this format wants the bottom row first.
-    for (int y = 0; y < nHeight; ++y)
-        std::memcpy(pPixels + nRow * static_cast<size_t>(y), m_Rows.data() + nRow * static_cast<size_t>(nHeight - 1 - y), nRow);
+    for (int y = 0; y < nHeight; ++y) {
+        const uint8_t* pSource = m_Rows.data() + nRow * static_cast<size_t>(nHeight - 1 - y);
+        std::memcpy(pPixels + nRow * static_cast<size_t>(y), pSource, nRow);
+    }
     return true;
 }
 
