@@ -25,8 +25,8 @@ public:
     // Deletes the handler (which shuts it down) and forgets it.
     static void KillInstance();
 
-    // Starts the input service and every device on the window (the platform window's
-    // handle; null reads input from any window, non-exclusive only), with the default
+    // Starts the input service and every device on the window (the game window's
+    // handle; null reads input without one, non-exclusive only), with the default
     // bindings. Throws CInputException or CInputInitException.
     void Initialize(void* pWindow, bool bExclusive);
     // Makes the devices anew on another window; the bindings stay.

@@ -66,7 +66,6 @@ InputResult CInputDevice::SetCooperativeLevel(void* pWindow, bool bExclusive)
 {
     if (bExclusive && pWindow == nullptr)
         return INPUT_FAILED;
-    m_pWindow = pWindow;
     m_bExclusive = bExclusive;
     return INPUT_OK;
 }
@@ -95,8 +94,9 @@ bool CInputDevice::Capture(bool bOn)
     if (!m_bExclusive)
         return true;
     const SDL_bool on = bOn ? SDL_TRUE : SDL_FALSE;
-    if (m_Kind == KEYBOARD)
-        SDL_SetWindowKeyboardGrab(static_cast<SDL_Window*>(m_pWindow), on);
+    // The window handle is the caller's own; the window that has the focus is ours.
+    if (m_Kind == KEYBOARD && SDL_GetKeyboardFocus() != nullptr)
+        SDL_SetWindowKeyboardGrab(SDL_GetKeyboardFocus(), on);
     else if (m_Kind == MOUSE)
         return SDL_SetRelativeMouseMode(on) == 0;
     return true;

@@ -25,8 +25,9 @@ public:
 
     Kind GetKind() const { return m_Kind; }
 
-    // An exclusive mouse is captured by the window (hidden, relative movement); an
-    // exclusive keyboard is grabbed by it. Exclusive needs a window.
+    // An exclusive mouse is captured (hidden, relative movement); an exclusive keyboard
+    // is grabbed by the focused window. Exclusive needs a window; its handle is kept
+    // as given and not looked into.
     InputResult SetCooperativeLevel(void* pWindow, bool bExclusive);
     // How many changes are kept between two GetData calls; further ones are lost.
     InputResult SetBufferSize(uint32_t nRecords);
@@ -82,7 +83,6 @@ private:
     _SDL_Joystick* m_pJoystick;
     tDeviceInfo m_Info{};
     uint8_t m_Guid[16]{};
-    void* m_pWindow = nullptr;
     bool m_bExclusive = false;
     bool m_bAcquired = false;
     bool m_bLost = false;
