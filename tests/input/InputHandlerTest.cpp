@@ -6,6 +6,7 @@
 #include <queue>
 #include <string>
 
+#include "CInputInitException.h"
 #include "InputHandler.h"
 #include "InputTestSupport.h"
 
@@ -224,6 +225,33 @@ TEST_F(InputHandler, ShutdownEmptiesTheBindings)
     EXPECT_TRUE(actions.empty());
     m_pInput->ReadDevices();
     EXPECT_EQ(m_pInput->GetKeyEvent(), 0);
+}
+
+TEST_F(InputHandler, NewWindowKeepsTheBindingsAndReadsOn)
+{
+    m_pInput->MapKey(44, 99);
+    int otherWindow = 0;
+    m_pInput->ChangeHWND(&otherWindow);
+    std::vector<GameAction> actions;
+    m_pInput->GetMappedGameActionsFromKey(44, actions);
+    EXPECT_EQ(actions, std::vector<GameAction>{GameAction(99)});
+    Press(SDL_SCANCODE_Z);
+    m_pInput->ReadDevices();
+    EXPECT_TRUE(m_pInput->GetGameAction(99, 0));
+}
+
+TEST(InputHandlerSetUp, ExclusiveModeWithoutAWindowIsRefused)
+{
+    CInputHandler* pInput = CInputHandler::GetInstance();
+    try {
+        pInput->Initialize(nullptr, true);
+        ADD_FAILURE() << "no exception";
+    } catch (const CInputInitException& e) {
+        EXPECT_STREQ(e.what(), "CInputHandler::InitKeyboard(): Failed to set keyboard cooperative level");
+        EXPECT_STREQ(e.GetFile(), "InputHandler");
+        EXPECT_EQ(e.GetLine(), 1065);
+    }
+    CInputHandler::KillInstance();
 }
 
 }  // namespace
