@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CInputInitException.h"
+#include "GameWindow.h"
 #include "InputHandler.h"
 #include "InputTestSupport.h"
 
@@ -229,15 +230,23 @@ TEST_F(InputHandler, ShutdownEmptiesTheBindings)
 
 TEST_F(InputHandler, NewWindowKeepsTheBindingsAndReadsOn)
 {
+    PYX::tWindowDesc desc;
+    desc.title = "Input test";
+    desc.width = 64;
+    desc.height = 48;
+    PYX::tWindow* pWindow = PYX::CreateGameWindow(desc);
+    if (pWindow == nullptr)
+        GTEST_SKIP() << "needs a display: " << PYX::LastWindowError();
     m_pInput->MapKey(44, 99);
-    int otherWindow = 0;
-    m_pInput->ChangeHWND(&otherWindow);
+    m_pInput->ChangeHWND(pWindow);
     std::vector<GameAction> actions;
     m_pInput->GetMappedGameActionsFromKey(44, actions);
     EXPECT_EQ(actions, std::vector<GameAction>{GameAction(99)});
     Press(SDL_SCANCODE_Z);
     m_pInput->ReadDevices();
     EXPECT_TRUE(m_pInput->GetGameAction(99, 0));
+    CInputHandler::KillInstance();
+    PYX::DestroyGameWindow(pWindow);
 }
 
 TEST(InputHandlerSetUp, ExclusiveModeWithoutAWindowIsRefused)

@@ -115,11 +115,11 @@ CInputHandler::~CInputHandler()
     Shutdown();
 }
 
-void CInputHandler::Initialize(void* pWindow, bool bExclusive)
+void CInputHandler::Initialize(WindowHandle window, bool bExclusive)
 {
     if (m_pInput != nullptr)
         Shutdown();
-    m_pWindow = pWindow;
+    m_pWindow = window;
     m_bExclusive = bExclusive;
     m_pInput = PYX::CInputSystem::Create();
     if (m_pInput == nullptr)
@@ -214,12 +214,12 @@ void CInputHandler::ReleaseDevices()
     ReleaseDevice(m_pKeyboard);
 }
 
-void CInputHandler::ChangeHWND(void* pWindow)
+void CInputHandler::ChangeHWND(WindowHandle window)
 {
-    if (pWindow == m_pWindow || m_pInput == nullptr)
+    if (window == m_pWindow || m_pInput == nullptr)
         return;
     ReleaseDevices();
-    m_pWindow = pWindow;
+    m_pWindow = window;
     InitKeyboard(false);
     InitMouse(false);
     InitJoysticks(false);

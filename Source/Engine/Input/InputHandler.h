@@ -14,6 +14,7 @@
 
 #include "CInputSystem.h"
 #include "GameAction.h"
+#include "PainterTypes.h"
 
 class CInputHandler {
 public:
@@ -28,9 +29,9 @@ public:
     // Starts the input service and every device on the window (the game window's
     // handle; null reads input without one, non-exclusive only), with the default
     // bindings. Throws CInputException or CInputInitException.
-    void Initialize(void* pWindow, bool bExclusive);
+    void Initialize(WindowHandle window, bool bExclusive);
     // Makes the devices anew on another window; the bindings stay.
-    void ChangeHWND(void* pWindow);
+    void ChangeHWND(WindowHandle window);
     // Back to the constructed state: no devices, no bindings.
     void Shutdown();
 
@@ -115,7 +116,7 @@ private:
     PYX::tDeviceRecord m_KeyRecords[kBufferSize] = {};
     PYX::tDeviceRecord m_MouseRecords[kBufferSize] = {};
     PYX::tDeviceRecord m_JoyRecords[kNumJoysticks][kBufferSize] = {};
-    void* m_pWindow = nullptr;
+    WindowHandle m_pWindow = nullptr;
     bool m_bExclusive = false;
     uint8_t m_KeyState[256] = {};
     PYX::tMouseState m_MouseState = {};
