@@ -35,8 +35,6 @@ CAVIFile::CAVIFile()
       m_nCurrentFrame(0),
       m_nFrameCount(0),
       m_fFrameDuration(0.0f),
-      m_nSourceWidth(0),
-      m_nSourceHeight(0),
       m_pTexture(nullptr),
       m_pSound(nullptr),
       m_pPlayingSound(nullptr),
@@ -82,8 +80,6 @@ bool CAVIFile::InitVideo()
         LogRefusal(m_pMovie->GetError());
         return false;
     }
-    m_nSourceWidth = m_pMovie->GetWidth();
-    m_nSourceHeight = m_pMovie->GetHeight();
     m_nFrameCount = m_pMovie->GetFrameCount();
     m_fFrameDuration =
         static_cast<float>(m_pMovie->GetFrameTimeMs(m_nFrameCount)) / static_cast<float>(m_nFrameCount) * 0.001f;
@@ -187,8 +183,6 @@ void CAVIFile::Destroy()
     m_pPlayingSound = nullptr;
     m_nCurrentFrame = 0;
     m_nFrameCount = 0;
-    m_nSourceWidth = 0;
-    m_nSourceHeight = 0;
     m_fFrameDuration = 0.0f;
     m_fElapsed = 0.0f;
     m_bStarted = false;

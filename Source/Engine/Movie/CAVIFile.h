@@ -60,8 +60,6 @@ private:
     uint32_t m_nCurrentFrame;
     uint32_t m_nFrameCount;
     float m_fFrameDuration;
-    int m_nSourceWidth;
-    int m_nSourceHeight;
     ITexture* m_pTexture;
     CSound* m_pSound;
     CSoundAttributes* m_pPlayingSound;
