@@ -343,6 +343,11 @@ bool CMovieFile::ReadSoundtrack(const char* path, std::vector<uint8_t>& wav)
         m_Error = "\"" + std::string(path) + "\" has no audio samples";
         return false;
     }
+    // The image's sizes are 32-bit fields, and its owner counts bytes in an int.
+    if (samples.size() > static_cast<size_t>(INT32_MAX) - 44) {
+        m_Error = "\"" + std::string(path) + "\" has a soundtrack too long to hold in memory";
+        return false;
+    }
     wav = MakeWav(samples, static_cast<uint32_t>(decoder->sample_rate), static_cast<uint32_t>(nChannels));
     return true;
 }
