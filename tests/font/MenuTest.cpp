@@ -3,12 +3,19 @@
 
 #include "CFontResource.h"
 #include "CMenu.h"
+#include "CScrollingFont.h"
 #include "FontTestSupport.h"
 #include "IVertexBuffer.h"
 
 #include <string>
+#include <type_traits>
 
 namespace {
+
+// A font, scroller or menu owns its buffers and resources: none can be copied.
+template <typename T>
+constexpr bool kSingleOwner = !std::is_copy_constructible_v<T> && !std::is_copy_assignable_v<T>;
+static_assert(kSingleOwner<CBitmapFont> && kSingleOwner<CScrollingFont> && kSingleOwner<CMenu>);
 
 const float kLineHeight = 64 * 0.2f * 4.0f / 3.0f;
 

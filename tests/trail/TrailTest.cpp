@@ -4,13 +4,18 @@
 #include "CRecordingPainter.h"
 #include "CRendererFactory.h"
 #include "CSceneFrame.h"
+#include "CSceneTrail.h"
 #include "CTrailEffect.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 
 namespace {
+
+static_assert(!std::is_copy_constructible_v<CTrailEffect> && !std::is_copy_assignable_v<CTrailEffect>);
+static_assert(!std::is_copy_constructible_v<CSceneTrail> && !std::is_copy_assignable_v<CSceneTrail>);
 
 const tColorf kBegin1{1, 0.5f, 0.25f, 1}, kEnd1{0, 0, 0, 0}, kBegin3{0, 1, 0, 1}, kEnd3{0, 0, 1, 0.5f};
 
