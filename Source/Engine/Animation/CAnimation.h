@@ -64,8 +64,6 @@ public:
             out = last->value;
             return false;
         }
-        // Times that compare with nothing (NaN) end the search at the last key
-        // instead of walking off the array.
         for (const tAnimationKey* key = m_pKeys + 1; key <= last; ++key) {
             if (key->time < time)
                 continue;
@@ -75,6 +73,7 @@ public:
                 m_pInterpolator(out, key[-1].value, key->value, (time - key[-1].time) / (key->time - key[-1].time));
             return true;
         }
+        // Not reached for ordered times; keeps a lying file's keys inside the array.
         out = last->value;
         return false;
     }
