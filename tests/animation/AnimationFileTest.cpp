@@ -429,10 +429,10 @@ TEST(SampleAnimationSets, TheThreeFormsOfEachAnimationGiveTheSamePoses)
                 ASSERT_NE(form, nullptr) << body << " " << name;
             EXPECT_EQ(forms[0]->GetDuration(), forms[1]->GetDuration());
             EXPECT_EQ(forms[0]->GetDuration(), forms[2]->GetDuration());
-            const unsigned joints = std::string(body) == "Wolf" ? 6 : 9;
+            ASSERT_EQ(forms[0]->GetNumJoints(), 9u);
             for (const CModelAnimation* form : forms)
-                ASSERT_EQ(form->GetNumJoints(), joints);
-            for (unsigned joint = 0; joint < joints; ++joint) {
+                EXPECT_EQ(form->GetNumJoints(), 9u);
+            for (unsigned joint = 0; joint < 9; ++joint) {
                 for (float time = -0.1f; time < forms[0]->GetDuration() + 0.2f; time += 0.0517f) {
                     CModelAnimation::tModelAnimationKey poses[3];
                     for (int f = 0; f < 3; ++f) {

@@ -48,14 +48,14 @@ float Bump(float u)
 
 namespace wolf {
 
-enum { ROOT, HIPS, SPINE, CHEST, HEAD, TAIL };
+enum { ROOT, SPINE, NECK, HEAD, TAIL, FRONT_LEFT, FRONT_RIGHT, BACK_LEFT, BACK_RIGHT };
 
 void Idle(const tSkeleton& s, float u, std::vector<tGenPose>& p)
 {
     Rest(s, p);
     const float w = std::sin(kTwoPi * u);
-    p[HIPS].translation.y += 0.02f * w;
-    TurnJoint(p[CHEST], 0, 0, 1, 0.05f * w);
+    p[SPINE].translation.y += 0.02f * w;
+    TurnJoint(p[HEAD], 1, 0, 0, 0.05f * w);
     TurnJoint(p[TAIL], 0, 1, 0, 0.3f * std::sin(2.0f * kTwoPi * u));
 }
 
@@ -63,52 +63,53 @@ void Walk(const tSkeleton& s, float u, std::vector<tGenPose>& p)
 {
     Rest(s, p);
     const float w = std::sin(kTwoPi * u);
-    const float w2 = std::sin(2.0f * kTwoPi * u);
-    p[HIPS].translation.y += 0.04f * std::fabs(w);
-    TurnJoint(p[SPINE], 0, 1, 0, 0.15f * w);
-    TurnJoint(p[SPINE], 0, 0, 1, 0.25f * w2);
-    TurnJoint(p[CHEST], 0, 1, 0, -0.15f * w);
-    TurnJoint(p[CHEST], 0, 0, 1, -0.2f * w2);
-    TurnJoint(p[HEAD], 0, 0, 1, 0.1f * w2);
-    TurnJoint(p[TAIL], 0, 1, 0, 0.3f * w);
+    TurnJoint(p[FRONT_LEFT], 1, 0, 0, 0.5f * w);
+    TurnJoint(p[FRONT_RIGHT], 1, 0, 0, -0.5f * w);
+    TurnJoint(p[BACK_LEFT], 1, 0, 0, -0.5f * w);
+    TurnJoint(p[BACK_RIGHT], 1, 0, 0, 0.5f * w);
+    p[SPINE].translation.y += 0.03f * std::fabs(w);
+    TurnJoint(p[TAIL], 0, 1, 0, 0.2f * w);
+    TurnJoint(p[NECK], 1, 0, 0, 0.1f * std::sin(2.0f * kTwoPi * u));
 }
 
 void Attack(const tSkeleton& s, float u, std::vector<tGenPose>& p)
 {
     Rest(s, p);
     const float b = Bump(u);
-    p[HIPS].translation.x += 0.25f * b;
-    TurnJoint(p[CHEST], 0, 0, 1, -0.35f * b);
-    TurnJoint(p[HEAD], 0, 0, 1, 0.3f * b);
-    TurnJoint(p[TAIL], 0, 0, 1, 0.3f * b);
+    p[SPINE].translation.z += 0.25f * b;
+    TurnJoint(p[NECK], 1, 0, 0, 0.4f * b);
+    TurnJoint(p[HEAD], 1, 0, 0, -0.3f * b);
+    TurnJoint(p[FRONT_LEFT], 1, 0, 0, -0.4f * b);
+    TurnJoint(p[FRONT_RIGHT], 1, 0, 0, -0.4f * b);
 }
 
 void Death(const tSkeleton& s, float u, std::vector<tGenPose>& p)
 {
     Rest(s, p);
     const float fall = u < 0.75f ? u / 0.75f : 1.0f;
-    TurnJoint(p[HIPS], 1, 0, 0, 0.5f * kPi * fall);
-    p[HIPS].translation.y -= 0.4f * fall;
-    TurnJoint(p[HEAD], 0, 0, 1, -0.3f * fall);
-    TurnJoint(p[TAIL], 0, 0, 1, -0.3f * fall);
+    TurnJoint(p[SPINE], 0, 0, 1, 0.5f * kPi * fall);
+    p[SPINE].translation.y -= 0.35f * fall;
+    for (int leg = FRONT_LEFT; leg <= BACK_RIGHT; ++leg)
+        TurnJoint(p[leg], 1, 0, 0, (leg < BACK_LEFT ? 0.3f : -0.3f) * fall);
+    TurnJoint(p[TAIL], 1, 0, 0, 0.4f * fall);
 }
 
 void Hurt(const tSkeleton& s, float u, std::vector<tGenPose>& p)
 {
     Rest(s, p);
     const float b = Bump(u);
-    p[HIPS].translation.x -= 0.15f * b;
-    TurnJoint(p[CHEST], 0, 0, 1, 0.3f * b);
-    TurnJoint(p[TAIL], 0, 0, 1, 0.4f * b);
+    p[SPINE].translation.z -= 0.15f * b;
+    TurnJoint(p[NECK], 1, 0, 0, -0.3f * b);
+    TurnJoint(p[TAIL], 1, 0, 0, 0.5f * b);
 }
 
 void Stun(const tSkeleton& s, float u, std::vector<tGenPose>& p)
 {
     Rest(s, p);
     const float w = std::sin(kTwoPi * u);
-    TurnJoint(p[HEAD], 1, 0, 0, 0.25f * w);
-    TurnJoint(p[CHEST], 0, 1, 0, 0.15f * w);
-    p[HIPS].translation.y -= 0.05f;
+    TurnJoint(p[HEAD], 0, 0, 1, 0.25f * w);
+    TurnJoint(p[NECK], 0, 1, 0, 0.2f * w);
+    p[SPINE].translation.y -= 0.05f;
 }
 
 }  // namespace wolf

@@ -7,8 +7,7 @@
 // from there and repeat the rest translation where they do not move it, so the
 // model's joint matrices must be these translations.
 //
-// +y is up; the player bodies face +z. Lengths are world units (a floor tile is 3
-// across).
+// Bodies face +z with +y up; lengths are world units (a floor tile is 3 across).
 
 #include <cstdint>
 
@@ -24,11 +23,17 @@ struct tSkeleton {
     uint32_t count;
 };
 
-// The creature's tree as its model is built (tools/gen_models/WolfSkeleton.h): it
-// faces +x, and turning Spine or Chest about z bends its body.
+// A four-legged creature: the legs hang from the spine and swing about x.
 constexpr tSkeletonJoint kWolfJoints[] = {
-    {"Wolf_Root", -1, 0.0f, 0.0f, 0.0f},  {"Wolf_Hips", 0, -0.5f, 0.6f, 0.0f}, {"Wolf_Spine", 1, 0.5f, 0.0f, 0.0f},
-    {"Wolf_Chest", 2, 0.5f, 0.0f, 0.0f}, {"Wolf_Head", 3, 0.4f, 0.15f, 0.0f}, {"Wolf_Tail", 1, -0.2f, 0.05f, 0.0f},
+    {"Root", -1, 0.0f, 0.0f, 0.0f},
+    {"Spine", 0, 0.0f, 0.55f, 0.0f},
+    {"Neck", 1, 0.0f, 0.1f, 0.35f},
+    {"Head", 2, 0.0f, 0.1f, 0.15f},
+    {"Tail", 1, 0.0f, 0.05f, -0.4f},
+    {"FrontLeftLeg", 1, 0.15f, -0.05f, 0.28f},
+    {"FrontRightLeg", 1, -0.15f, -0.05f, 0.28f},
+    {"BackLeftLeg", 1, 0.15f, -0.05f, -0.28f},
+    {"BackRightLeg", 1, -0.15f, -0.05f, -0.28f},
 };
 
 // The player bodies share one humanoid tree; the names of the head and the hand are
