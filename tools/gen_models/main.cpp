@@ -207,7 +207,8 @@ void AddWolfWeights(tGenMesh& mesh, size_t first, float (*weigh)(const tVector3&
         float weights[2];
         const int count = static_cast<int>(weigh(mesh.vertices[v].position, joints, weights));
         for (int k = 0; k < count; ++k)
-            mesh.weights.push_back({static_cast<uint32_t>(v), joints[k], weights[k]});
+            if (weights[k] > 0.0f)
+                mesh.weights.push_back({static_cast<uint32_t>(v), joints[k], weights[k]});
     }
 }
 

@@ -360,6 +360,10 @@ void CXMLModelHandler::SkinText(int id, const std::string& token)
         m_InvBind.m[id - E_INVBIND_M] = PYX::ParseFloat(token);
         return;
     }
+    if (id >= E_SPATIAL_NAME && id <= E_SPATIAL_RADIUS)
+        return VolumeText(id, token);
+    if (id < E_NUM_JOINTS || id > E_WEIGHT_VALUE)
+        return;
     tModelFileMesh& mesh = m_Meshes.back().mesh;
     switch (id) {
     case E_NUM_JOINTS:
@@ -381,7 +385,6 @@ void CXMLModelHandler::SkinText(int id, const std::string& token)
         m_Weight.weight = PYX::ParseFloat(token);
         break;
     default:
-        VolumeText(id, token);
         break;
     }
 }

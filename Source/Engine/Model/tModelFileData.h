@@ -82,3 +82,10 @@ struct tModelFileData {
 // Packs a colour as the vertex buffers keep it: red in bits 0-7, green 8-15, blue
 // 16-23, alpha 24-31; each value times 255, truncated, its low 8 bits kept.
 uint32_t PackModelColor(float r, float g, float b, float a);
+
+// The four weights and four bone indices of every vertex of a skinned mesh, filled
+// from its weight records by the rule of the file's form. A record's joint becomes
+// the position of the last bone of this mesh that binds it; a record whose joint no
+// bone of this mesh binds (its skin slot would be -1, or another mesh's) is dropped.
+void BuildVertexWeights(const tModelFileMesh& mesh, ModelWeightRule rule, std::vector<tVector4>& weights,
+                        std::vector<tVector4>& boneIndices);
