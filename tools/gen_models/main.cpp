@@ -10,6 +10,7 @@
 #include "Shapes.h"
 #include "WolfSkeleton.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -192,83 +193,72 @@ tGenModel PlayerRing(const tGenColor& color)
     return model;
 }
 
-// The joint's world translation at bind time (the skeleton has no rotation).
+// The joint's world translation at bind time (the rest pose has no rotation).
 tVector3 WolfJointPosition(uint32_t joint)
 {
-    static const tVector3 kPositions[WOLF_NUM_JOINTS] = {V(0, 0, 0), V(-0.5f, 0.6f, 0), V(0, 0.6f, 0),
-                                                         V(0.5f, 0.6f, 0), V(0.9f, 0.75f, 0), V(-0.7f, 0.65f, 0)};
-    return kPositions[joint];
+    tVector3 p = V(0, 0, 0);
+    for (int32_t j = static_cast<int32_t>(joint); j >= 0; j = kWolfJoints[j].parent) {
+        p.x += kWolfJoints[j].x;
+        p.y += kWolfJoints[j].y;
+        p.z += kWolfJoints[j].z;
+    }
+    return p;
 }
 
-void AddWolfWeights(tGenMesh& mesh, size_t first, float (*weigh)(const tVector3&, uint32_t[2], float[2]))
+void BindTo(tGenMesh& mesh, size_t first, uint32_t joint)
+{
+    for (size_t v = first; v < mesh.vertices.size(); ++v)
+        mesh.weights.push_back({static_cast<uint32_t>(v), joint, 1.0f});
+}
+
+// The trunk follows the spine and blends into the neck towards the front and into
+// the tail towards the back, so a moving neck or tail bends it.
+void BindTrunk(tGenMesh& mesh, size_t first)
 {
     for (size_t v = first; v < mesh.vertices.size(); ++v) {
-        uint32_t joints[2];
-        float weights[2];
-        const int count = static_cast<int>(weigh(mesh.vertices[v].position, joints, weights));
-        for (int k = 0; k < count; ++k)
-            if (weights[k] > 0.0f)
-                mesh.weights.push_back({static_cast<uint32_t>(v), joints[k], weights[k]});
+        const float z = mesh.vertices[v].position.z;
+        const uint32_t end = z >= 0.0f ? WOLF_NECK : WOLF_TAIL;
+        const float t = std::fmin(1.0f, std::fabs(z) / 0.4f) * 0.6f;
+        mesh.weights.push_back({static_cast<uint32_t>(v), WOLF_SPINE, 1.0f - t});
+        if (t > 0.0f)
+            mesh.weights.push_back({static_cast<uint32_t>(v), end, t});
     }
-}
-
-// The body blends from the hips to the spine to the chest along x.
-float WeighBody(const tVector3& p, uint32_t joints[2], float weights[2])
-{
-    const float hips = WolfJointPosition(WOLF_HIPS).x, spine = WolfJointPosition(WOLF_SPINE).x,
-                chest = WolfJointPosition(WOLF_CHEST).x;
-    if (p.x <= hips || p.x >= chest) {
-        joints[0] = p.x <= hips ? WOLF_HIPS : WOLF_CHEST;
-        weights[0] = 1.0f;
-        return 1;
-    }
-    const bool back = p.x < spine;
-    const float t = back ? (p.x - hips) / (spine - hips) : (p.x - spine) / (chest - spine);
-    joints[0] = back ? WOLF_HIPS : WOLF_SPINE;
-    joints[1] = back ? WOLF_SPINE : WOLF_CHEST;
-    weights[0] = 1.0f - t;
-    weights[1] = t;
-    return t > 0.0f ? 2 : 1;
 }
 
 tGenModel Wolf()
 {
     tGenModel model;
-    model.joints = {MakeJoint("Wolf_Root", WOLF_ROOT, -1, Identity()),
-                    MakeJoint("Wolf_Hips", WOLF_HIPS, WOLF_ROOT, Translation(-0.5f, 0.6f, 0)),
-                    MakeJoint("Wolf_Spine", WOLF_SPINE, WOLF_HIPS, Translation(0.5f, 0, 0)),
-                    MakeJoint("Wolf_Chest", WOLF_CHEST, WOLF_SPINE, Translation(0.5f, 0, 0)),
-                    MakeJoint("Wolf_Head", WOLF_HEAD, WOLF_CHEST, Translation(0.4f, 0.15f, 0)),
-                    MakeJoint("Wolf_Tail", WOLF_TAIL, WOLF_HIPS, Translation(-0.2f, 0.05f, 0))};
+    for (uint32_t j = 0; j < WOLF_NUM_JOINTS; ++j)
+        model.joints.push_back(MakeJoint(kWolfJoints[j].name, j, kWolfJoints[j].parent,
+                                         Translation(kWolfJoints[j].x, kWolfJoints[j].y, kWolfJoints[j].z)));
     tGenMesh mesh = Mesh("WolfShape", 0);
     const tGenColor fur = {0.45f, 0.42f, 0.4f, 1}, dark = {0.25f, 0.23f, 0.22f, 1};
     for (int segment = 0; segment < 6; ++segment) {
-        const float x0 = -0.6f + 0.2f * static_cast<float>(segment);
-        AddBox(mesh, V(x0, 0.45f, -0.18f), V(x0 + 0.2f, 0.78f, 0.18f), fur);
+        const float z0 = -0.36f + 0.12f * static_cast<float>(segment);
+        AddBox(mesh, V(-0.16f, 0.42f, z0), V(0.16f, 0.72f, z0 + 0.12f), fur);
     }
-    AddWolfWeights(mesh, 0, WeighBody);
-    auto bindAll = [&mesh](size_t first, uint32_t joint) {
-        for (size_t v = first; v < mesh.vertices.size(); ++v)
-            mesh.weights.push_back({static_cast<uint32_t>(v), joint, 1.0f});
-    };
+    BindTrunk(mesh, 0);
     size_t first = mesh.vertices.size();
-    AddBox(mesh, V(0.6f, 0.6f, -0.14f), V(1.05f, 0.9f, 0.14f), dark);
-    bindAll(first, WOLF_HEAD);
+    AddBox(mesh, V(-0.08f, 0.6f, 0.36f), V(0.08f, 0.74f, 0.48f), fur);
+    BindTo(mesh, first, WOLF_NECK);
     first = mesh.vertices.size();
-    AddBox(mesh, V(-1.05f, 0.6f, -0.05f), V(-0.6f, 0.7f, 0.05f), dark);
-    bindAll(first, WOLF_TAIL);
-    for (int leg = 0; leg < 4; ++leg) {
-        const float x = leg < 2 ? -0.5f : 0.4f, z = leg % 2 == 0 ? -0.14f : 0.08f;
+    AddBox(mesh, V(-0.1f, 0.66f, 0.46f), V(0.1f, 0.84f, 0.72f), dark);
+    BindTo(mesh, first, WOLF_HEAD);
+    first = mesh.vertices.size();
+    AddBox(mesh, V(-0.04f, 0.56f, -0.8f), V(0.04f, 0.64f, -0.36f), dark);
+    BindTo(mesh, first, WOLF_TAIL);
+    for (uint32_t leg = WOLF_FRONT_LEFT_LEG; leg <= WOLF_BACK_RIGHT_LEG; ++leg) {
+        const tVector3 hip = WolfJointPosition(leg);
         first = mesh.vertices.size();
-        AddBox(mesh, V(x, 0, z), V(x + 0.08f, 0.5f, z + 0.06f), dark);
-        bindAll(first, leg < 2 ? WOLF_HIPS : WOLF_CHEST);
+        AddBox(mesh, V(hip.x - 0.04f, 0, hip.z - 0.04f), V(hip.x + 0.04f, hip.y, hip.z + 0.04f), dark);
+        BindTo(mesh, first, leg);
     }
-    for (uint32_t joint : {WOLF_HEAD, WOLF_TAIL, WOLF_HIPS, WOLF_SPINE, WOLF_CHEST}) {
+    for (uint32_t joint = WOLF_NUM_JOINTS - 1; joint >= WOLF_SPINE; --joint) {
         const tVector3 p = WolfJointPosition(joint);
-        mesh.bones.push_back({model.joints[joint].name, joint, Translation(-p.x, -p.y, -p.z)});
+        mesh.bones.push_back({kWolfJoints[joint].name, joint, Translation(-p.x, -p.y, -p.z)});
     }
     model.meshes.push_back(mesh);
-    model.volumes.push_back({"WolfVolume", WOLF_ROOT, false, V(0, 0, 0), V(0, 0, 0), 0.7f});
+    model.volumes.push_back({"WolfVolume", WOLF_ROOT, false, V(0, 0, 0), V(0, 0, 0), 0.6f});
     return model;
 }
 
