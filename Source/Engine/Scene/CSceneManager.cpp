@@ -244,19 +244,31 @@ void CSceneManager::AddQuadNodesToVisibleSet(tVisibleSet* sets, const tQuadCell*
     }
 }
 
+namespace {
+
+void AddToDrawSet(CSceneManager::tVisibleSet* sets, ISceneNode* node, uint32_t mask)
+{
+    if (!node->IsType(SCENE_NODE_QUAD))
+        return;
+    CSceneQuadNode* quad = static_cast<CSceneQuadNode*>(node);
+    const uint8_t set = quad->GetDrawSet();
+    if (mask & (1u << set))
+        sets[set].push_back(quad);
+}
+
+}  // namespace
+
+// Most filed nodes are leaves: they go in without a queue.
 void CSceneManager::AddQuadNodeToVisibleSet(tVisibleSet* sets, CSceneQuadNode* node, uint32_t mask)
 {
-    std::deque<ISceneNode*> queue{node};
-    while (!queue.empty()) {
-        ISceneNode* current = queue.front();
-        queue.pop_front();
+    AddToDrawSet(sets, node, mask);
+    if (node->GetChildren().empty())
+        return;
+    std::vector<ISceneNode*> queue(node->GetChildren().begin(), node->GetChildren().end());
+    for (size_t next = 0; next < queue.size(); ++next) {
+        ISceneNode* current = queue[next];
         queue.insert(queue.end(), current->GetChildren().begin(), current->GetChildren().end());
-        if (!current->IsType(SCENE_NODE_QUAD))
-            continue;
-        CSceneQuadNode* quad = static_cast<CSceneQuadNode*>(current);
-        const uint8_t set = quad->GetDrawSet();
-        if (mask & (1u << set))
-            sets[set].push_back(quad);
+        AddToDrawSet(sets, current, mask);
     }
 }
 
