@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 
+#include <GL/glew.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -36,8 +37,12 @@ void KeepError(const char* what)
     g_LastError = std::string(what) + ": " + SDL_GetError();
 }
 
+// Once up, the video layer stays up for the life of the process: closing the display
+// would unload the OpenGL driver under contexts and objects that callers still hold.
 bool InitVideo()
 {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         KeepError("SDL video");
         return false;
@@ -118,7 +123,6 @@ tWindow* CreateGameWindow(const tWindowDesc& desc)
     SDL_DisplayMode mode{};
     if (!desc.windowed && !ClosestMode(desc.width, desc.height, desc.colorBits, mode)) {
         KeepError("display mode");
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | (desc.windowed ? 0 : SDL_WINDOW_FULLSCREEN);
@@ -135,7 +139,6 @@ tWindow* CreateGameWindow(const tWindowDesc& desc)
     }
     if (sdl == nullptr) {
         KeepError("window");
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     if (!desc.windowed && SDL_SetWindowDisplayMode(sdl, &mode) != 0)
@@ -152,7 +155,6 @@ void DestroyGameWindow(tWindow* window)
     SDL_SetWindowData(window->sdl, kWindowKey, nullptr);
     SDL_DestroyWindow(window->sdl);
     delete window;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool ResizeGameWindow(tWindow* window, int width, int height)
@@ -191,7 +193,6 @@ bool TestDisplayMode(int width, int height, int bits)
         return false;
     SDL_DisplayMode mode;
     const bool found = ClosestMode(width, height, bits, mode);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return found;
 }
 
@@ -237,14 +238,13 @@ tGLContext* CreateGLContext(tWindow* window, tGLContext* shareWith)
         return nullptr;
     SetFrameBufferAttributes(window->samples);
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, shareWith != nullptr ? 1 : 0);
-    if (shareWith != nullptr && SDL_GL_MakeCurrent(window->sdl, shareWith->sdl) != 0) {
+    SDL_GLContext sdl = nullptr;
+    if (shareWith != nullptr && SDL_GL_MakeCurrent(window->sdl, shareWith->sdl) != 0)
         KeepError("share context");
-        return nullptr;
-    }
-    SDL_GLContext sdl = SDL_GL_CreateContext(window->sdl);
+    else if ((sdl = SDL_GL_CreateContext(window->sdl)) == nullptr)
+        KeepError("OpenGL context");
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     if (sdl == nullptr) {
-        KeepError("OpenGL context");
         return nullptr;
     }
     return new tGLContext{sdl};
@@ -275,6 +275,16 @@ bool SwapWindow(tWindow* window)
         return false;
     SDL_GL_SwapWindow(window->sdl);
     return true;
+}
+
+bool ReadFramePixels(int x, int y, int width, int height, std::vector<uint8_t>& rgba)
+{
+    if (width <= 0 || height <= 0 || SDL_GL_GetCurrentContext() == nullptr)
+        return false;
+    rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return glGetError() == GL_NO_ERROR;
 }
 
 const char* LastWindowError()

@@ -4,6 +4,7 @@
 // pump of the game's message loop and the message box that shows errors.
 
 #include <cstdint>
+#include <vector>
 
 namespace PYX {
 
@@ -53,6 +54,8 @@ tGLContext* CreateGLContext(tWindow* window, tGLContext* shareWith);
 bool MakeGLCurrent(tWindow* window, tGLContext* context);  // both null: none current
 void DeleteGLContext(tGLContext* context);
 bool SwapWindow(tWindow* window);
+// RGBA bytes of the current context's drawing buffer, rows bottom-up (screenshots, tests).
+bool ReadFramePixels(int x, int y, int width, int height, std::vector<uint8_t>& rgba);
 const char* LastWindowError();
 
 // The message loop: removes one pending event and dispatches it. Empty when nothing
