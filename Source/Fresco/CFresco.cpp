@@ -9,6 +9,7 @@
 
 #include <GL/glew.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -141,6 +142,16 @@ void SetHints()
         glHint(GL_MULTISAMPLE_FILTER_HINT_NV, GL_NICEST);
 }
 
+// The version the driver reports ("major.minor ..."), which is what it promises.
+bool DriverHasOpenGL15()
+{
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0, minor = 0;
+    if (version == nullptr || std::sscanf(version, "%d.%d", &major, &minor) != 2)
+        return false;
+    return GLEW_VERSION_1_5 && (major > 1 || (major == 1 && minor >= 5));
+}
+
 const GLvoid* StreamPointer(const COGLVertexBuffer* buffer, unsigned stream)
 {
     if (buffer->GetCached() && buffer->GetBufferName(stream) != 0) {
@@ -190,7 +201,7 @@ bool CFresco::AddTarget(WindowHandle window, int width, int height, const tBuffe
         glewExperimental = GL_TRUE;
         g_bGlewReady = glewInit() == GLEW_OK;
     }
-    if (!g_bGlewReady || !GLEW_VERSION_1_5) {
+    if (!g_bGlewReady || !DriverHasOpenGL15()) {
         PYX::MakeGLCurrent(nullptr, nullptr);
         PYX::DeleteGLContext(context);
         throw CRendererException(
@@ -283,7 +294,10 @@ bool CFresco::ChangeMode(WindowHandle& window, int width, int height, bool windo
     if (!m_bOwnWindow || !PYX::TestDisplayMode(width, height, 32))
         return false;
     const std::string title = m_pTitle ? m_pTitle : "";
-    const tRenderTarget* remembered = m_pCurrentTarget;
+    // The old target is remembered by its window: the record itself is replaced when the
+    // new window comes back under the same handle.
+    const WindowHandle rememberedWindow = m_pCurrentTarget->window;
+    const bool rememberedFirst = m_pCurrentTarget == m_pFirstTarget;
     const bool wasWindowed = m_bWindowed;
     DestroyOwnWindow();
     window = CreateOwnWindow(m_hInstance, m_pWindowProcedure, title.c_str(), width, height, windowed, params);
@@ -291,8 +305,8 @@ bool CFresco::ChangeMode(WindowHandle& window, int width, int height, bool windo
     bool result = window != nullptr && AddTarget(window, width, height, params);
     if (result)
         result = SetTarget(window);
-    if (result && remembered != m_pFirstTarget && remembered != m_pCurrentTarget)
-        RemoveTarget(remembered->window);
+    if (result && !rememberedFirst && rememberedWindow != window)
+        RemoveTarget(rememberedWindow);
     if (result) {
         // The new window's display has its own ramp; brightness keeps working after the change.
         m_bRampSaved = PYX::GetGammaRamp(m_pWindow, m_nSavedRamp[0], m_nSavedRamp[1], m_nSavedRamp[2]);

@@ -18,8 +18,8 @@ struct tRenderTarget {
 
 class CFresco : public IPainter {
 public:
-    static const unsigned kNumLights = 4;
-    static const unsigned kNumTextureUnits = 4;
+    static constexpr unsigned kNumLights = 4;
+    static constexpr unsigned kNumTextureUnits = 4;
 
     CFresco();
     ~CFresco() override;

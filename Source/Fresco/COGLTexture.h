@@ -7,7 +7,7 @@
 
 class COGLTexture : public ITexture {
 public:
-    static const unsigned kNoTexture = 0xFFFFFFFFu;
+    static constexpr unsigned kNoTexture = 0xFFFFFFFFu;
 
     COGLTexture();
     ~COGLTexture() override;

@@ -4,6 +4,7 @@
 #include "CDDSImage.h"
 #include "CTGAImage.h"
 #include "AtomicFile.h"
+#include "FileSystem.h"
 #include "ImageFile.h"
 #include "StringCompare.h"
 #include "core/MemManager.h"
@@ -131,7 +132,7 @@ bool IImage::WriteImageFile(const char* file, const std::string& bytes)
         SetFilename(file);
     if (m_pFilename == nullptr)
         return false;
-    return PYX::WriteFileAtomically(m_pFilename, bytes);
+    return PYX::WriteFileAtomically(PYX::ResolvePath(m_pFilename), bytes);
 }
 
 void IImage::ReplaceData(const unsigned char* source, unsigned size)

@@ -8,8 +8,8 @@
 class ITexture {
 public:
     // Mip mode: generate all levels, none; any other value leaves the device default.
-    static const unsigned kMipGenerate = 0xFFFFFFFFu;
-    static const unsigned kMipNone = 0;
+    static constexpr unsigned kMipGenerate = 0xFFFFFFFFu;
+    static constexpr unsigned kMipNone = 0;
 
     ITexture();
     virtual ~ITexture();

@@ -1,26 +1,8 @@
 #include "ImageFile.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace PYX {
-
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& out)
-{
-    out.clear();
-    if (path == nullptr)
-        return false;
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return false;
-    uint8_t buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        out.insert(out.end(), buffer, buffer + got);
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
-}
 
 bool CByteReader::Bytes(void* out, size_t count)
 {

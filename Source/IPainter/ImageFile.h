@@ -1,5 +1,6 @@
 #pragma once
-// Reading image files whole and walking their bytes without ever passing the end.
+// Walking the bytes of an image file without ever passing the end, and putting the
+// fields of the written files together.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,9 +8,6 @@
 #include <vector>
 
 namespace PYX {
-
-// False when the file cannot be opened or read.
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& out);
 
 // Little-endian fields from a byte range; a read past the end fails and reads nothing.
 class CByteReader {

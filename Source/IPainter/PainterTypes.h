@@ -42,7 +42,7 @@ inline unsigned VertexTexCoordField(unsigned set)
 {
     return 0x10u << set;
 }
-static const unsigned kNumTexCoordSets = 4;
+constexpr unsigned kNumTexCoordSets = 4;
 
 // Primitive codes of the draw operations; any other value draws triangles.
 enum : unsigned {

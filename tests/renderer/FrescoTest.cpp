@@ -2,6 +2,7 @@
 // loads it: through the renderer factory from Fresco.so beside the program.
 
 #include "CRendererFactory.h"
+#include "CRendererException.h"
 #include "CShaderException.h"
 #include "CTGAImage.h"
 #include "DynamicLibrary.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -344,6 +346,95 @@ TEST_F(Fresco, TheSecondWorldMatrixReplacesTheFirst)
     // x in [-0.25, 0.25] + 0.5 → pixels 40 to 56 of 64.
     ExpectNear(Pixel(48, kSize / 2), 250, 250, 250, "inside");
     ExpectNear(Pixel(kSize / 2 - 4, kSize / 2), 0, 0, 0, "left of it");
+}
+
+TEST_F(Fresco, ASecondTargetSharesTexturesAndTheFirstOrCurrentCannotBeRemoved)
+{
+    MakeQuad(true);
+    LightTheScene(1.0f);
+    ITexture* texture = MakeTexture(30, 60, 90, 0);  // made in the first target's context
+    PYX::tWindowDesc desc;
+    desc.title = "second";
+    desc.width = 32;
+    desc.height = 32;
+    WindowHandle second = PYX::CreateGameWindow(desc);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(m_pRenderer->AddTarget(second, 32, 32, tBufferParams()));
+    ASSERT_TRUE(m_pRenderer->SetTarget(second));
+    EXPECT_FALSE(m_pRenderer->RemoveTarget(m_pWindow));  // the first
+    EXPECT_FALSE(m_pRenderer->RemoveTarget(second));     // the current
+    ASSERT_TRUE(m_pRenderer->SetTexture(0, texture));
+    m_pRenderer->ClearAllBuffers();
+    m_pRenderer->DrawIndexedPrimitive(m_pIndices, m_pVertices, PRIMITIVE_TRIANGLES);
+    ExpectNear(Pixel(16, 16), 30, 60, 90, "shared texture in the second target");
+    EXPECT_TRUE(m_pRenderer->SetTarget(m_pWindow));
+    EXPECT_TRUE(m_pRenderer->RemoveTarget(second));
+    EXPECT_FALSE(m_pRenderer->SetTarget(second));
+    PYX::DestroyGameWindow(second);
+}
+
+TEST_F(Fresco, FeedsTextureSetZeroToEveryUnitWithoutItsOwnSet)
+{
+    MakeQuad(true);  // texture set 0 only
+    LightTheScene(1.0f);
+    // Made first: making a texture binds it on unit 0.
+    ITexture* magenta = MakeTexture(255, 128, 255, 0);
+    ITexture* cyan = MakeTexture(128, 255, 255, 0);
+    ASSERT_TRUE(m_pRenderer->SetTexture(0, magenta));
+    ASSERT_TRUE(m_pRenderer->SetTexture(1, cyan));
+    m_pRenderer->ClearAllBuffers();
+    m_pRenderer->DrawIndexedPrimitive(m_pIndices, m_pVertices, PRIMITIVE_TRIANGLES);
+    ExpectNear(Pixel(kSize / 2, kSize / 2), 128, 128, 255, "both units modulate");
+    m_pRenderer->DisableTexture(1);
+}
+
+TEST_F(Fresco, HasAStencilBufferThatMasksDrawing)
+{
+    MakeQuad(true);
+    LightTheScene(1.0f);
+    ASSERT_TRUE(m_pRenderer->SetTexture(0, MakeTexture(240, 240, 240, 0)));
+    m_pRenderer->ClearAllBuffers();
+    CStencilState stencil = *m_pRenderer->GetStencilState();
+    stencil.SetEnabled(true);
+    stencil.SetColorEnabled(false);
+    stencil.SetComparrison(7);  // always
+    stencil.SetRef(1);
+    stencil.SetZPassOp(2);  // replace
+    m_pRenderer->SetStencilState(stencil, false);
+    const unsigned lowerRight[] = {0, 1, 2};
+    m_pRenderer->DrawIndexedArray(lowerRight, m_pVertices, PRIMITIVE_TRIANGLES, 3);
+    stencil.SetColorEnabled(true);
+    stencil.SetComparrison(5);  // equal
+    stencil.SetZPassOp(0);
+    m_pRenderer->SetStencilState(stencil, false);
+    m_pRenderer->DrawIndexedPrimitive(m_pIndices, m_pVertices, PRIMITIVE_TRIANGLES);
+    ExpectNear(Pixel(kSize - 5, 5), 240, 240, 240, "where the stencil was written");
+    ExpectNear(Pixel(5, kSize - 5), 0, 0, 0, "where it was not");
+    m_pRenderer->SetStencilState(CStencilState(), false);
+}
+
+// Run in a fresh process: the driver version is read once per process.
+TEST(FrescoDriver, RefusesADriverBelowOpenGL15)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+            setenv("MESA_GL_VERSION_OVERRIDE", "1.4", 1);
+            CRendererFactory::GetInstance()->Create(1);
+            IPainter* renderer = CRendererFactory::GetInstance()->GetRenderer();
+            WindowHandle window = nullptr;
+            try {
+                renderer->Create(window, nullptr, nullptr, "Murkhaven", 16, 16, true, tBufferParams());
+            } catch (const CRendererException& e) {
+                std::fprintf(stderr, "%s (%s %ld)\n", e.what(), e.GetFile(), e.GetLine());
+                std::_Exit(3);
+            }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(3),
+        "CFresco::Create - Your video drivers must support OpenGL 1.5 in order to run this application! "
+        "\\(CFresco 166\\)");
 }
 
 TEST(RendererFactory, KeepsOneRendererAndStartsEmptyAfterKill)

@@ -1,10 +1,10 @@
 #include "ShaderProgram.h"
 
+#include "FileSystem.h"
 #include "GlslDeclarations.h"
 
 #include <GL/glew.h>
 
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -43,16 +43,11 @@ tShaderProgram* g_Current = nullptr;
 
 bool ReadSource(const char* file, std::string& out)
 {
-    FILE* f = std::fopen(file, "rb");
-    if (f == nullptr)
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(file, bytes))
         return false;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        out.append(buffer, got);
-    const bool ok = std::ferror(f) == 0;
-    std::fclose(f);
-    return ok;
+    out.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 std::string InfoLog(GLuint object, bool program)
