@@ -1,0 +1,754 @@
+#include "CLevelSettings.h"
+
+#include "CLevelException.h"
+#include "CLevelHallBuilder.h"
+#include "CLevelRandomConfiguration.h"
+#include "CLevelRandomConfigurationResource.h"
+#include "CLevelSettingsResource.h"
+#include "CLevelTilesetResource.h"
+#include "CResourceManager.h"
+#include "ILevelSettingsLoader.h"
+#include "LevelString.h"
+#include "Random.h"
+
+#include <algorithm>
+
+#include "core/MemManager.h"
+
+#define LEVEL_FAIL(text) throw PYX::CLevelException(text, "CLevelSettings", __LINE__)
+
+namespace {
+
+const uint32_t kRoomTemplateType = 17;
+const uint32_t kTilesetType = 18;
+const uint32_t kRandomConfigurationType = 19;
+
+template <typename T>
+void FreeRecord(T*& record)
+{
+    CMemManager::GetInstance()->DeleteObject(record);
+}
+
+template <typename T>
+T* MakeRecord()
+{
+    T* record = nullptr;
+    return CMemManager::GetInstance()->AllocateObjectDirect(record, 1);
+}
+
+void FreeFloorTile(CLevelSettings::tFloorTile*& tile)
+{
+    PYX::LevelStringFree(tile->pEntity);
+    FreeRecord(tile);
+}
+
+void FreeWallTile(CLevelSettings::tWallTile*& tile)
+{
+    for (CLevelSettings::tWall*& wall : tile->pWalls)
+        FreeRecord(wall);
+    FreeRecord(tile);
+}
+
+void CheckSide(int16_t side, const char* failure)
+{
+    if (side < 0 || side >= static_cast<int16_t>(PYX::NUM_SIDES))
+        throw PYX::CLevelException(failure, "CLevelSettings", __LINE__);
+}
+
+void CheckLayer(uint32_t layer, const char* failure)
+{
+    if (layer >= PYX::NUM_LAYERS)
+        throw PYX::CLevelException(failure, "CLevelSettings", __LINE__);
+}
+
+// Runs a loader of the file's kind on the layout and frees it, also when it throws.
+class CLoaderHold {
+public:
+    CLoaderHold(const char* fileName, CLevelSettings* layout)
+        : m_pLoader(ILevelSettingsLoader::GetLevelSettingsLoader(fileName))
+    {
+        if (m_pLoader == nullptr)
+            throw PYX::CLevelException("CLevelSettings.Create: No loader for this file type!", "CLevelSettings",
+                                       __LINE__);
+        m_pLoader->SetLevelSettings(layout);
+    }
+    ~CLoaderHold() { CMemManager::GetInstance()->DeleteObject(m_pLoader); }
+    ILevelSettingsLoader* operator->() { return m_pLoader; }
+
+private:
+    ILevelSettingsLoader* m_pLoader;
+};
+
+// Holds the reference of a loaded resource until the scope ends.
+class CResourceHold {
+public:
+    explicit CResourceHold(IResource* resource) : m_pResource(resource) {}
+    ~CResourceHold() { m_pResource->Release(); }
+    IResource* Get() const { return m_pResource; }
+
+private:
+    CResourceHold(const CResourceHold&) = delete;
+    CResourceHold& operator=(const CResourceHold&) = delete;
+    IResource* m_pResource;
+};
+
+// The placed rooms of one generation; freed when it ends, also on an exception.
+class CRoomList {
+public:
+    CRoomList() = default;
+    ~CRoomList()
+    {
+        for (CLevelSettings::tRoom*& room : m_Rooms)
+            FreeRecord(room);
+    }
+    void Add(CLevelSettings::tRoom* room)
+    {
+        try {
+            m_Rooms.push_back(room);
+        } catch (...) {
+            FreeRecord(room);
+            throw;
+        }
+    }
+    const std::vector<CLevelSettings::tRoom*>& Get() const { return m_Rooms; }
+
+private:
+    CRoomList(const CRoomList&) = delete;
+    CRoomList& operator=(const CRoomList&) = delete;
+    std::vector<CLevelSettings::tRoom*> m_Rooms;
+};
+
+// A draw reduced by a list length, in unsigned arithmetic.
+unsigned DrawIndex(unsigned count)
+{
+    return static_cast<unsigned>(PYX::Rand()) % count;
+}
+
+// A generation that would have to draw from an empty list is refused before the
+// first draw, instead of dividing by zero.
+void CheckConfiguration(const CLevelRandomConfiguration& config, unsigned roomCount)
+{
+    const char* failure = nullptr;
+    if (config.GetNumberOfEntrances() == 0)
+        failure = "CLevelSettings.GenerateRandom: The random configuration has no entrance!";
+    else if (config.GetNumberOfExits() == 0)
+        failure = "CLevelSettings.GenerateRandom: The random configuration has no exit!";
+    else if (roomCount > 2 && config.GetNumberOfRooms() == 0)
+        failure = "CLevelSettings.GenerateRandom: The random configuration has no room!";
+    else if (config.GetNumberOfHallMeshes() == 0)
+        failure = "CLevelSettings.GenerateRandom: The random configuration has no hall mesh!";
+    else if (config.GetNumberOfFloorDetailTextures() == 0)
+        failure = "CLevelSettings.GenerateRandom: The random configuration has no floor detail!";
+    else if (config.GetNumberOfWallDetailTextures() == 0)
+        failure = "CLevelSettings.GenerateRandom: The random configuration has no wall detail!";
+    if (failure != nullptr)
+        throw PYX::CLevelException(failure, "CLevelSettings", __LINE__);
+}
+
+// Doors are the wall tiles with the door flag that no floor tile of the same key
+// hides (a floor wins over a wall when a room is copied).
+unsigned CountDoors(const CLevelSettings& layout)
+{
+    unsigned doors = 0;
+    for (const auto& entry : layout.GetWallTiles()) {
+        if ((entry.second->Flags & PYX::WALL_FLAG_DOOR) != 0 && layout.GetFloorTiles().count(entry.first) == 0)
+            ++doors;
+    }
+    return doors;
+}
+
+// Quarter turns about the origin: 1 gives (-z, x), 2 (-x, -z), 3 (z, -x).
+void TurnTile(int turn, int x, int z, int& outX, int& outZ)
+{
+    switch (turn) {
+    case 1: outX = -z; outZ = x; break;
+    case 2: outX = -x; outZ = -z; break;
+    case 3: outX = z; outZ = -x; break;
+    default: outX = x; outZ = z; break;
+    }
+}
+
+// The template tile that a turn brings to (x, z).
+void UnturnTile(int turn, int x, int z, int& outX, int& outZ)
+{
+    TurnTile((4 - turn) % 4, x, z, outX, outZ);
+}
+
+tVector3 TurnOrientation(int turn, const tVector3& v)
+{
+    switch (turn) {
+    case 1: return tVector3{-v.z, v.y, v.x};
+    case 2: return tVector3{-v.x, v.y, -v.z};
+    case 3: return tVector3{v.z, v.y, -v.x};
+    default: return v;
+    }
+}
+
+// Moves a template position so that it keeps its place within its tile.
+tVector3 PlacePosition(int turn, const tVector3& p, int offX, int offZ)
+{
+    switch (turn) {
+    case 1: return tVector3{-p.z + static_cast<float>(3 * offX), p.y, p.x + static_cast<float>(3 * (offZ - 1))};
+    case 2:
+        return tVector3{-p.x + static_cast<float>(3 * (offX + 1)), p.y, -p.z + static_cast<float>(3 * (offZ - 1))};
+    case 3: return tVector3{p.z + static_cast<float>(3 * (offX + 1)), p.y, -p.x + static_cast<float>(3 * offZ)};
+    default: return tVector3{p.x + static_cast<float>(3 * offX), p.y, p.z + static_cast<float>(3 * offZ)};
+    }
+}
+
+int16_t TurnDirection(int turn, int16_t direction)
+{
+    switch (turn) {
+    case 1: return static_cast<int16_t>((direction + 3) % 4);
+    case 2: return static_cast<int16_t>((direction + 2) % 4);
+    case 3: return static_cast<int16_t>((direction + 1) % 4);
+    default: return direction;
+    }
+}
+
+}  // namespace
+
+CLevelSettings::CLevelSettings()
+    : m_pTilesetName(nullptr),
+      m_pTilesetResource(nullptr),
+      m_pTileset(nullptr),
+      m_nNextStaticID(0),
+      m_nNextLightID(0),
+      m_nPlayerEntrance(PYX::NO_TILE),
+      m_nPlayerExit(PYX::NO_TILE)
+{
+}
+
+CLevelSettings::~CLevelSettings()
+{
+    Destroy();
+}
+
+void CLevelSettings::Destroy()
+{
+    for (auto& entry : m_FloorTiles)
+        FreeFloorTile(entry.second);
+    m_FloorTiles.clear();
+    for (auto& entry : m_WallTiles)
+        FreeWallTile(entry.second);
+    m_WallTiles.clear();
+    for (auto& entry : m_Lights)
+        FreeRecord(entry.second);
+    m_Lights.clear();
+    for (auto& entry : m_StaticMeshes)
+        FreeRecord(entry.second);
+    m_StaticMeshes.clear();
+    ReleaseTileset();
+}
+
+void CLevelSettings::ReleaseTileset()
+{
+    if (m_pTilesetResource != nullptr)
+        m_pTilesetResource->Release();
+    m_pTilesetResource = nullptr;
+    m_pTileset = nullptr;
+    PYX::LevelStringFree(m_pTilesetName);
+}
+
+void CLevelSettings::Create(const char* fileName)
+{
+    CLoaderHold loader(fileName, this);
+    loader->Load(fileName);
+}
+
+void CLevelSettings::Save(const char* fileName)
+{
+    CLoaderHold loader(fileName, this);
+    loader->Save(fileName);
+}
+
+void CLevelSettings::LoadLevelTileset(const char* tilesetName)
+{
+    ReleaseTileset();
+    if (tilesetName == nullptr)
+        LEVEL_FAIL("CLevelSettings.LoadLevelTileset: No tileset name!");
+    m_pTilesetName = PYX::LevelStringCopy(tilesetName);
+    IResource* resource = CResourceManager::GetInstance()->LoadResource(tilesetName, kTilesetType);
+    m_pTilesetResource = resource;
+    m_pTileset = static_cast<const CLevelTilesetResource*>(resource)->GetLevelTileset();
+}
+
+// Floor tiles ---------------------------------------------------------------------
+
+CLevelSettings::tFloorTile* CLevelSettings::FindFloorTile(int16_t x, int16_t z, const char* failure) const
+{
+    const auto found = m_FloorTiles.find(PYX::TileKey(x, z));
+    if (found == m_FloorTiles.end())
+        throw PYX::CLevelException(failure, "CLevelSettings", __LINE__);
+    return found->second;
+}
+
+void CLevelSettings::SpawnFloorTile(int16_t x, int16_t z)
+{
+    const uint32_t key = PYX::TileKey(x, z);
+    if (m_FloorTiles.count(key) != 0)
+        LEVEL_FAIL("CLevelSettings.SpawnFloorTile: It already exists!");
+    tFloorTile* tile = MakeRecord<tFloorTile>();
+    try {
+        m_FloorTiles.emplace(key, tile);
+    } catch (...) {
+        FreeRecord(tile);
+        throw;
+    }
+}
+
+void CLevelSettings::KillFloorTile(int16_t x, int16_t z)
+{
+    const auto found = m_FloorTiles.find(PYX::TileKey(x, z));
+    if (found == m_FloorTiles.end())
+        LEVEL_FAIL("CLevelSettings.KillFloorTile: No tile!");
+    FreeFloorTile(found->second);
+    m_FloorTiles.erase(found);
+}
+
+void CLevelSettings::SetFloorTileTexture(int16_t x, int16_t z, uint32_t layer, uint32_t texture)
+{
+    CheckLayer(layer, "CLevelSettings.SetFloorTileTexture: Invalid layer!");
+    if (GetFloorTile(x, z) == nullptr)
+        SpawnFloorTile(x, z);
+    m_FloorTiles[PYX::TileKey(x, z)]->Textures[layer] = texture;
+}
+
+void CLevelSettings::SetFloorTileSpawnInfo(int16_t x, int16_t z, uint32_t spawnType, const char* entity,
+                                           const tVector3* orientation)
+{
+    tFloorTile* tile = FindFloorTile(x, z, "CLevelSettings.SetFloorTileSpawnInfo: No tile!");
+    char* name = PYX::LevelStringCopy(entity);
+    tile->SpawnType = spawnType;
+    tile->Orientation = orientation != nullptr ? *orientation : tVector3{0.0f, 0.0f, 1.0f};
+    PYX::LevelStringFree(tile->pEntity);
+    tile->pEntity = name;
+    if (spawnType == PYX::FLOOR_SPAWN_ENTRANCE)
+        m_nPlayerEntrance = PYX::TileKey(x, z);
+    else if (spawnType == PYX::FLOOR_SPAWN_EXIT)
+        m_nPlayerExit = PYX::TileKey(x, z);
+}
+
+void CLevelSettings::SetFloorTileSpawnOrientation(int16_t x, int16_t z, const tVector3& orientation)
+{
+    FindFloorTile(x, z, "CLevelSettings.SetFloorTileSpawnOrientation: No tile!")->Orientation = orientation;
+}
+
+const CLevelSettings::tFloorTile* CLevelSettings::GetFloorTile(int16_t x, int16_t z) const
+{
+    const auto found = m_FloorTiles.find(PYX::TileKey(x, z));
+    return found == m_FloorTiles.end() ? nullptr : found->second;
+}
+
+uint32_t CLevelSettings::GetFloorTileTexture(int16_t x, int16_t z, uint32_t layer) const
+{
+    CheckLayer(layer, "CLevelSettings.GetFloorTileTexture: Invalid layer!");
+    const tFloorTile* tile = GetFloorTile(x, z);
+    return tile == nullptr ? PYX::NO_TEXTURE : tile->Textures[layer];
+}
+
+uint32_t CLevelSettings::GetFloorTileSpawnType(int16_t x, int16_t z) const
+{
+    const tFloorTile* tile = GetFloorTile(x, z);
+    return tile == nullptr ? PYX::FLOOR_SPAWN_NONE : tile->SpawnType;
+}
+
+const char* CLevelSettings::GetFloorTileEntity(int16_t x, int16_t z) const
+{
+    const tFloorTile* tile = GetFloorTile(x, z);
+    return tile == nullptr ? nullptr : tile->pEntity;
+}
+
+// Wall tiles ----------------------------------------------------------------------
+
+CLevelSettings::tWallTile* CLevelSettings::FindWallTile(int16_t x, int16_t z, const char* failure) const
+{
+    const auto found = m_WallTiles.find(PYX::TileKey(x, z));
+    if (found == m_WallTiles.end())
+        throw PYX::CLevelException(failure, "CLevelSettings", __LINE__);
+    return found->second;
+}
+
+CLevelSettings::tWallTile* CLevelSettings::FindOrSpawnWallTile(int16_t x, int16_t z)
+{
+    const uint32_t key = PYX::TileKey(x, z);
+    const auto found = m_WallTiles.find(key);
+    if (found != m_WallTiles.end())
+        return found->second;
+    SpawnWallTile(x, z);
+    return m_WallTiles[key];
+}
+
+void CLevelSettings::SpawnWallTile(int16_t x, int16_t z)
+{
+    const uint32_t key = PYX::TileKey(x, z);
+    if (m_WallTiles.count(key) != 0)
+        LEVEL_FAIL("CLevelSettings.SpawnWallTile: It already exists!");
+    tWallTile* tile = MakeRecord<tWallTile>();
+    try {
+        m_WallTiles.emplace(key, tile);
+    } catch (...) {
+        FreeRecord(tile);
+        throw;
+    }
+}
+
+void CLevelSettings::KillWallTile(int16_t x, int16_t z)
+{
+    const auto found = m_WallTiles.find(PYX::TileKey(x, z));
+    if (found == m_WallTiles.end())
+        LEVEL_FAIL("CLevelSettings.KillWallTile: No tile!");
+    FreeWallTile(found->second);
+    m_WallTiles.erase(found);
+}
+
+void CLevelSettings::SpawnWall(int16_t x, int16_t z, int16_t side)
+{
+    CheckSide(side, "CLevelSettings.SpawnWall: Invalid side!");
+    tWallTile* tile = FindOrSpawnWallTile(x, z);
+    if (tile->pWalls[side] != nullptr)
+        LEVEL_FAIL("CLevelSettings.SpawnWall: It already exists!");
+    tile->pWalls[side] = MakeRecord<tWall>();
+}
+
+void CLevelSettings::KillWall(int16_t x, int16_t z, int16_t side)
+{
+    CheckSide(side, "CLevelSettings.KillWall: Invalid side!");
+    tWallTile* tile = FindWallTile(x, z, "CLevelSettings.KillWall: No tile!");
+    if (tile->pWalls[side] == nullptr)
+        LEVEL_FAIL("CLevelSettings.KillWall: No wall!");
+    FreeRecord(tile->pWalls[side]);
+}
+
+void CLevelSettings::SetWallTexture(int16_t x, int16_t z, int16_t side, uint32_t layer, uint32_t texture)
+{
+    CheckSide(side, "CLevelSettings.SetWallTexture: Invalid side!");
+    CheckLayer(layer, "CLevelSettings.SetWallTexture: Invalid layer!");
+    tWallTile* tile = FindOrSpawnWallTile(x, z);
+    if (tile->pWalls[side] == nullptr)
+        tile->pWalls[side] = MakeRecord<tWall>();
+    tile->pWalls[side]->Textures[layer] = texture;
+}
+
+void CLevelSettings::SetWallTileRailCap(int16_t x, int16_t z, int16_t corner, uint32_t capType)
+{
+    CheckSide(corner, "CLevelSettings.SetWallTileRailCap: Invalid corner!");
+    FindOrSpawnWallTile(x, z)->Caps[corner] = capType;
+}
+
+void CLevelSettings::SetWallTileRailTexture(int16_t x, int16_t z, uint32_t texture)
+{
+    FindWallTile(x, z, "CLevelSettings.SetWallTileRailTexture: No tile!")->RailTexture = texture;
+}
+
+void CLevelSettings::SetWallTileFlags(int16_t x, int16_t z, uint32_t flags)
+{
+    FindWallTile(x, z, "CLevelSettings.SetWallTileFlags: No tile!")->Flags = flags;
+}
+
+const CLevelSettings::tWallTile* CLevelSettings::GetWallTile(int16_t x, int16_t z) const
+{
+    const auto found = m_WallTiles.find(PYX::TileKey(x, z));
+    return found == m_WallTiles.end() ? nullptr : found->second;
+}
+
+const CLevelSettings::tWall* CLevelSettings::GetWall(int16_t x, int16_t z, int16_t side) const
+{
+    CheckSide(side, "CLevelSettings.GetWall: Invalid side!");
+    const tWallTile* tile = GetWallTile(x, z);
+    return tile == nullptr ? nullptr : tile->pWalls[side];
+}
+
+uint32_t CLevelSettings::GetWallTexture(int16_t x, int16_t z, int16_t side, uint32_t layer) const
+{
+    CheckSide(side, "CLevelSettings.GetWallTileTexture: Invalid side!");
+    CheckLayer(layer, "CLevelSettings.GetWallTileTexture: Invalid layer!");
+    const tWallTile* tile = FindWallTile(x, z, "CLevelSettings.GetWallTileTexture: No tile!");
+    if (tile->pWalls[side] == nullptr)
+        LEVEL_FAIL("CLevelSettings.GetWallTileTexture: No wall!");
+    return tile->pWalls[side]->Textures[layer];
+}
+
+uint32_t CLevelSettings::GetWallTileRailCap(int16_t x, int16_t z, int16_t corner) const
+{
+    CheckSide(corner, "CLevelSettings.GetWallTileRailCap: Invalid corner!");
+    return FindWallTile(x, z, "CLevelSettings.GetWallTileRailCap: No tile!")->Caps[corner];
+}
+
+uint32_t CLevelSettings::GetWallTileRailTexture(int16_t x, int16_t z) const
+{
+    return FindWallTile(x, z, "CLevelSettings.GetWallTileRailTexture: No tile!")->RailTexture;
+}
+
+uint32_t CLevelSettings::GetWallTileFlags(int16_t x, int16_t z) const
+{
+    return FindWallTile(x, z, "CLevelSettings.GetWallTileFlags: No tile!")->Flags;
+}
+
+// Lights and static meshes --------------------------------------------------------
+
+void CLevelSettings::SpawnLight(uint32_t& id, const CLightState& light)
+{
+    tLight* record = MakeRecord<tLight>();
+    record->ID = m_nNextLightID;
+    record->Light = light;
+    try {
+        m_Lights.emplace(record->ID, record);
+    } catch (...) {
+        FreeRecord(record);
+        throw;
+    }
+    id = m_nNextLightID++;
+}
+
+void CLevelSettings::KillLight(uint32_t id)
+{
+    const auto found = m_Lights.find(id);
+    if (found == m_Lights.end())
+        LEVEL_FAIL("CLevelSettings.KillLight: No light found!");
+    FreeRecord(found->second);
+    m_Lights.erase(found);
+}
+
+void CLevelSettings::SetLight(uint32_t id, const CLightState& light)
+{
+    const auto found = m_Lights.find(id);
+    if (found == m_Lights.end())
+        LEVEL_FAIL("CLevelSettings.SetLight: No light found!");
+    found->second->Light = light;
+}
+
+const CLevelSettings::tLight* CLevelSettings::GetLight(uint32_t id) const
+{
+    const auto found = m_Lights.find(id);
+    if (found == m_Lights.end())
+        LEVEL_FAIL("CLevelSettings.GetLight: No light found!");
+    return found->second;
+}
+
+void CLevelSettings::SpawnStaticMesh(uint32_t& id, uint32_t model, const tVector3& position, int16_t direction)
+{
+    tStatic* record = MakeRecord<tStatic>();
+    record->Position = position;
+    record->Direction = direction;
+    record->Model = model;
+    record->ID = m_nNextStaticID;
+    try {
+        m_StaticMeshes.emplace(record->ID, record);
+    } catch (...) {
+        FreeRecord(record);
+        throw;
+    }
+    id = m_nNextStaticID++;
+}
+
+void CLevelSettings::KillStaticMesh(uint32_t id)
+{
+    const auto found = m_StaticMeshes.find(id);
+    if (found == m_StaticMeshes.end())
+        LEVEL_FAIL("CLevelSettings.KillStaticMesh: No static mesh found!");
+    FreeRecord(found->second);
+    m_StaticMeshes.erase(found);
+}
+
+void CLevelSettings::SetStaticMesh(uint32_t id, uint32_t model, const tVector3& position, int16_t direction)
+{
+    const auto found = m_StaticMeshes.find(id);
+    if (found == m_StaticMeshes.end())
+        LEVEL_FAIL("CLevelSettings.SetStaticMesh: No static mesh found!");
+    found->second->Model = model;
+    found->second->Position = position;
+    found->second->Direction = direction;
+}
+
+void CLevelSettings::SetStaticMeshPosition(uint32_t id, const tVector3& position)
+{
+    const auto found = m_StaticMeshes.find(id);
+    if (found == m_StaticMeshes.end())
+        LEVEL_FAIL("CLevelSettings.SetStaticMeshPosition: No static mesh found!");
+    found->second->Position = position;
+}
+
+void CLevelSettings::SetStaticMeshDirection(uint32_t id, int16_t direction)
+{
+    const auto found = m_StaticMeshes.find(id);
+    if (found == m_StaticMeshes.end())
+        LEVEL_FAIL("CLevelSettings.SetStaticMeshDirection: No static mesh found!");
+    found->second->Direction = direction;
+}
+
+const CLevelSettings::tStatic* CLevelSettings::GetStaticMesh(uint32_t id) const
+{
+    const auto found = m_StaticMeshes.find(id);
+    if (found == m_StaticMeshes.end())
+        LEVEL_FAIL("CLevelSettings.GetStaticMesh: No static mesh found!");
+    return found->second;
+}
+
+// Random dungeon ------------------------------------------------------------------
+
+void CLevelSettings::GenerateRandom(const char* configurationFile, unsigned seed, unsigned roomCount)
+{
+    Destroy();
+    CResourceHold configuration(
+        CResourceManager::GetInstance()->LoadResource(configurationFile, kRandomConfigurationType));
+    const CLevelRandomConfiguration& config =
+        *static_cast<const CLevelRandomConfigurationResource*>(configuration.Get())->GetLevelRandomConfiguration();
+    CheckConfiguration(config, roomCount);
+    LoadLevelTileset(config.GetTileset());
+
+    PYX::Srand(seed);
+    uint32_t boxMin = PYX::TileKey(0, 0);
+    uint32_t boxMax = PYX::TileKey(0, 0);
+    tTileKindMap kinds;
+    CRoomList rooms;
+    const char* name = config.GetEntrance(DrawIndex(config.GetNumberOfEntrances()));
+    rooms.Add(SpawnRoom(name, boxMin, boxMax, kinds));
+    for (unsigned i = 2; i < roomCount; ++i) {
+        name = config.GetRoom(DrawIndex(config.GetNumberOfRooms()));
+        rooms.Add(SpawnRoom(name, boxMin, boxMax, kinds));
+    }
+    name = config.GetExit(DrawIndex(config.GetNumberOfExits()));
+    rooms.Add(SpawnRoom(name, boxMin, boxMax, kinds));
+    const uint32_t hallMesh = config.GetHallMesh(DrawIndex(config.GetNumberOfHallMeshes()));
+    // One value more, drawn and dropped: peers stay in step only if all draw it.
+    PYX::Rand();
+
+    CLevelHallBuilder halls(*this, rooms.Get(), kinds, boxMin, boxMax, config, hallMesh);
+    halls.Build();
+}
+
+CLevelSettings::tRoom* CLevelSettings::SpawnRoom(const char* templateName, uint32_t& boxMin, uint32_t& boxMax,
+                                                 tTileKindMap& kinds)
+{
+    CResourceHold resource(CResourceManager::GetInstance()->LoadResource(templateName, kRoomTemplateType));
+    const CLevelSettings& source =
+        *static_cast<const CLevelSettingsResource*>(resource.Get())->GetLevelSettings();
+    if (CountDoors(source) == 0)
+        LEVEL_FAIL("CLevelSettings.SpawnRoom: The room template has no door!");
+
+    tRoom* room = MakeRecord<tRoom>();
+    try {
+        const int turn = PYX::Rand() % 4;
+        int16_t minX = 32767, minZ = 32767, maxX = -32767, maxZ = -32767;
+        auto widen = [&](uint32_t key) {
+            int x = 0, z = 0;
+            TurnTile(turn, PYX::TileKeyX(key), PYX::TileKeyZ(key), x, z);
+            minX = std::min(minX, static_cast<int16_t>(x));
+            maxX = std::max(maxX, static_cast<int16_t>(x));
+            minZ = std::min(minZ, static_cast<int16_t>(z));
+            maxZ = std::max(maxZ, static_cast<int16_t>(z));
+        };
+        for (const auto& entry : source.GetFloorTiles())
+            widen(entry.first);
+        for (const auto& entry : source.GetWallTiles())
+            widen(entry.first);
+        const int width = maxX - minX;
+        const int depth = maxZ - minZ;
+
+        int16_t lowX = PYX::TileKeyX(boxMin);
+        int16_t highX = static_cast<int16_t>(PYX::TileKeyX(boxMax) + 1);
+        int16_t lowZ = PYX::TileKeyZ(boxMin);
+        int16_t highZ = static_cast<int16_t>(PYX::TileKeyZ(boxMax) + 1);
+        int16_t ox = 0, oz = 0;
+        for (;;) {
+            ox = static_cast<int16_t>(lowX + PYX::Rand() % (highX - lowX));
+            oz = static_cast<int16_t>(lowZ + PYX::Rand() % (highZ - lowZ));
+            if (IsSpotFree(ox - 2, ox + width + 2, oz - 2, oz + depth + 2))
+                break;
+            switch (PYX::Rand() % 4) {
+            case 0: --lowX; break;
+            case 1: ++highX; break;
+            case 2: --lowZ; break;
+            default: ++highZ; break;
+            }
+        }
+
+        const int16_t newMinX = std::min<int16_t>(PYX::TileKeyX(boxMin), static_cast<int16_t>(ox - 1));
+        const int16_t newMinZ = std::min<int16_t>(PYX::TileKeyZ(boxMin), static_cast<int16_t>(oz - 1));
+        const int16_t newMaxX = std::max<int16_t>(PYX::TileKeyX(boxMax), static_cast<int16_t>(ox + width + 1));
+        const int16_t newMaxZ = std::max<int16_t>(PYX::TileKeyZ(boxMax), static_cast<int16_t>(oz + depth + 1));
+        boxMin = PYX::TileKey(newMinX, newMinZ);
+        boxMax = PYX::TileKey(newMaxX, newMaxZ);
+
+        const int offX = ox - minX;
+        const int offZ = oz - minZ;
+        CopyRoomTiles(source, turn, minX, maxX, minZ, maxZ, offX, offZ, *room, kinds);
+        CopyRoomLightsAndMeshes(source, turn, offX, offZ);
+    } catch (...) {
+        FreeRecord(room);
+        throw;
+    }
+    return room;
+}
+
+bool CLevelSettings::IsSpotFree(int lowX, int highX, int lowZ, int highZ) const
+{
+    for (int x = lowX; x <= highX; ++x) {
+        for (int z = lowZ; z <= highZ; ++z) {
+            const uint32_t key = PYX::TileKey(static_cast<int16_t>(x), static_cast<int16_t>(z));
+            if (m_FloorTiles.count(key) != 0 || m_WallTiles.count(key) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+void CLevelSettings::CopyRoomTiles(const CLevelSettings& source, int turn, int minX, int maxX, int minZ, int maxZ,
+                                   int offX, int offZ, tRoom& room, tTileKindMap& kinds)
+{
+    for (int x = minX; x <= maxX; ++x) {
+        for (int z = minZ; z <= maxZ; ++z) {
+            int sx = 0, sz = 0;
+            UnturnTile(turn, x, z, sx, sz);
+            const int16_t tx = static_cast<int16_t>(x + offX);
+            const int16_t tz = static_cast<int16_t>(z + offZ);
+            const uint32_t target = PYX::TileKey(tx, tz);
+            const tFloorTile* floor = source.GetFloorTile(static_cast<int16_t>(sx), static_cast<int16_t>(sz));
+            const tWallTile* wall = source.GetWallTile(static_cast<int16_t>(sx), static_cast<int16_t>(sz));
+            if (floor != nullptr) {
+                SpawnFloorTile(tx, tz);
+                tFloorTile* copy = m_FloorTiles[target];
+                copy->SpawnType = floor->SpawnType;
+                copy->Textures[0] = floor->Textures[0];
+                copy->Textures[1] = floor->Textures[1];
+                copy->pEntity = PYX::LevelStringCopy(floor->pEntity);
+                copy->Orientation = TurnOrientation(turn, floor->Orientation);
+                kinds[target] = 1;
+            } else if (wall != nullptr) {
+                SpawnWallTile(tx, tz);
+                tWallTile* copy = m_WallTiles[target];
+                copy->Flags = wall->Flags;
+                copy->RailTexture = wall->RailTexture;
+                for (uint32_t side = 0; side < PYX::NUM_SIDES; ++side) {
+                    if (wall->pWalls[side] == nullptr)
+                        continue;
+                    tWall*& made = copy->pWalls[(side + turn) % PYX::NUM_SIDES];
+                    made = MakeRecord<tWall>();
+                    *made = *wall->pWalls[side];
+                }
+                for (uint32_t corner = 0; corner < PYX::NUM_CORNERS; ++corner)
+                    copy->Caps[corner] = wall->Caps[(corner + turn) % PYX::NUM_CORNERS];
+                kinds[target] = 2;
+                if ((wall->Flags & PYX::WALL_FLAG_DOOR) != 0)
+                    room.Doors.push_back(target);
+            }
+        }
+    }
+}
+
+void CLevelSettings::CopyRoomLightsAndMeshes(const CLevelSettings& source, int turn, int offX, int offZ)
+{
+    for (const auto& entry : source.GetLights()) {
+        CLightState light = entry.second->Light;
+        light.SetPosition(PlacePosition(turn, light.GetPosition(), offX, offZ));
+        uint32_t id = 0;
+        SpawnLight(id, light);
+    }
+    for (const auto& entry : source.GetStaticMeshes()) {
+        const tStatic& mesh = *entry.second;
+        uint32_t id = 0;
+        SpawnStaticMesh(id, mesh.Model, PlacePosition(turn, mesh.Position, offX, offZ),
+                        TurnDirection(turn, mesh.Direction));
+    }
+}

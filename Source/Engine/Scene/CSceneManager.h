@@ -1,0 +1,90 @@
+#pragma once
+// Owns a scene graph and files its culled nodes in a quad tree over the ground plane
+// (x and z). Each frame the owner re-sorts the nodes that moved (Update), asks for
+// the potentially visible set of a camera sorted into 32 draw sets, and draws the
+// sets in its own order.
+//
+// Only the top quad node of each attached subtree and every collision volume are
+// filed; the rest of a subtree is reached through its top node. Cells are made on
+// demand along the path of a filed node and live until Destroy.
+
+#include "Math3D.h"
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+class ISceneNode;
+class CSceneQuadNode;
+
+class CSceneManager {
+public:
+    static constexpr int8_t kMaxDepth = 20;
+    static constexpr int kNumDrawSets = 32;
+
+    // One cell of the quad tree; children by quadrant (0: upper x and upper z,
+    // 1: upper x, lower z, 2: both lower, 3: lower x, upper z), null until made.
+    struct tQuadCell {
+        int8_t depth = 0;
+        tVector3 min;
+        tVector3 max;
+        std::list<CSceneQuadNode*> nodes;
+        tQuadCell* children[4] = {};
+        tQuadCell* parent = nullptr;
+    };
+
+    // One list per draw set; the caller owns and empties them.
+    typedef std::vector<CSceneQuadNode*> tVisibleSet;
+
+    CSceneManager();
+    ~CSceneManager();
+
+    // Destroys what was there, then makes the scene root and the root cell.
+    void Create();
+    // Deletes the graph (every auto-pruned node) and every cell. Nodes that survive
+    // (auto-prune off) are left without manager and cell, so they never reach into
+    // freed cells.
+    void Destroy();
+
+    ISceneNode* GetSceneRoot() const { return m_pRoot; }
+
+    // Hangs the node under the root and files its subtree; nothing without a root.
+    void AttachNode(ISceneNode* node);
+    // Takes the node (not its descendants) off the root and out of the tree; the
+    // caller keeps it.
+    void RemoveNode(ISceneNode* node);
+    // Takes a quad node out of its cell and the dirty list.
+    void PruneNode(ISceneNode* node);
+    void DirtyNode(CSceneQuadNode* node);
+    // Re-files every node on the dirty list.
+    void Update();
+
+    // sets: an array of kNumDrawSets lists. Appends every node of the frustum of
+    // view * projection whose draw-set bit is in mask. False (nothing done) for a null
+    // array or an empty mask.
+    bool GetPotentiallyVisibleSet(tVisibleSet* sets, const tMatrix4x4& view, const tMatrix4x4& projection,
+                                  uint32_t mask);
+
+    ISceneNode* FindNode(const char* name) const;
+    // Every node of the graph, breadth-first from the root, whatever the type.
+    void Iterate(uint32_t type, void (*callback)(ISceneNode*));
+
+    CSceneManager(const CSceneManager&) = delete;
+    CSceneManager& operator=(const CSceneManager&) = delete;
+
+private:
+    enum tFrustumResult { FRUSTUM_INSIDE = 0, FRUSTUM_INTERSECT = 1, FRUSTUM_OUTSIDE = 2 };
+
+    void ProcessNode(ISceneNode* node, bool force);
+    void FileNode(CSceneQuadNode* node);
+    void ClassifyNode(CSceneQuadNode* node, tQuadCell* cell, const tVector3& min, const tVector3& max);
+    static tQuadCell* CreateCell(tQuadCell* parent, int quadrant);
+    void Unfile(CSceneQuadNode* node);
+    static void AddQuadNodesToVisibleSet(tVisibleSet* sets, const tQuadCell* cell, uint32_t mask);
+    static void AddQuadNodeToVisibleSet(tVisibleSet* sets, CSceneQuadNode* node, uint32_t mask);
+    static tFrustumResult AABBToFrustum(const tVector3& min, const tVector3& max, const tPlane planes[6]);
+
+    ISceneNode* m_pRoot;
+    tQuadCell* m_pRootCell;
+    std::list<CSceneQuadNode*> m_DirtyList;
+};
