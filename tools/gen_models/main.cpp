@@ -253,7 +253,8 @@ tGenModel Wolf()
         AddBox(mesh, V(hip.x - 0.04f, 0, hip.z - 0.04f), V(hip.x + 0.04f, hip.y, hip.z + 0.04f), dark);
         BindTo(mesh, first, leg);
     }
-    for (uint32_t joint = WOLF_NUM_JOINTS - 1; joint >= WOLF_SPINE; --joint) {
+    for (uint32_t joint : {WOLF_NECK, WOLF_HEAD, WOLF_TAIL, WOLF_FRONT_LEFT_LEG, WOLF_FRONT_RIGHT_LEG,
+                           WOLF_BACK_LEFT_LEG, WOLF_BACK_RIGHT_LEG, WOLF_SPINE}) {
         const tVector3 p = WolfJointPosition(joint);
         mesh.bones.push_back({kWolfJoints[joint].name, joint, Translation(-p.x, -p.y, -p.z)});
     }
