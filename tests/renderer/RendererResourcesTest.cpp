@@ -90,6 +90,26 @@ TEST_F(RendererResources, LoadsATextureFileWithAllItsLevels)
     rmdir(folder);
 }
 
+TEST_F(RendererResources, UploadsADxt5TextureAsOneCompressedImage)
+{
+    char folder[] = "/tmp/murkhaven-dds-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/big.dds";
+    ASSERT_EQ(std::system(("convert -size 256x256 gradient:red-blue -alpha set -define dds:compression=dxt5 "
+                           "-define dds:mipmaps=0 '" + file + "'").c_str()),
+              0);
+    ITexture* texture = m_pRenderer->CreateTexture();
+    ASSERT_TRUE(texture->Create(file.c_str(), ITexture::kMipNone, 0));
+    EXPECT_EQ(texture->GetFormat(), IMAGE_FORMAT_DXT5);
+    EXPECT_EQ(texture->GetSize(), 65536u);
+    EXPECT_TRUE(m_pRenderer->SetTexture(0, texture));
+    texture->Destroy();
+    EXPECT_FALSE(m_pRenderer->SetTexture(0, texture));  // no device texture any more
+    CMemManager::GetInstance()->DeleteObject(texture);
+    std::remove(file.c_str());
+    rmdir(folder);
+}
+
 TEST_F(RendererResources, TheShippedSkinShadersTakeTheSkinsThirteenParameters)
 {
     CResourceManager* manager = CResourceManager::GetInstance();

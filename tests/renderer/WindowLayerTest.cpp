@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 int g_Seen = 0;
@@ -54,6 +56,21 @@ TEST(DisplayModes, RefusesSizesNoDisplayOffers)
     EXPECT_TRUE(PYX::TestDisplayMode(640, 480, 32));
     EXPECT_FALSE(PYX::TestDisplayMode(100000, 100000, 32));
     EXPECT_FALSE(PYX::TestDisplayMode(0, 480, 32));
+}
+
+// In a fresh process without a display, so no box can wait for a click.
+TEST(MessageBoxes, GoToStderrWithoutADisplay)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            PYX::InstallMessageBoxHandler();
+            PYX::ShowMessageBox("RenderConfig.ini contains an unsupported mode", "Error");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "\\[Error\\] RenderConfig.ini contains an unsupported mode");
 }
 
 TEST(PluginPaths, TurnTheWindowsNameIntoTheModuleBesideTheProgram)
