@@ -1,48 +1,65 @@
 // What the quad tree saves: the visible set of a fixed camera over a level of N static
-// tiles against taking every node, and the cost of bringing a deep chain of frames up
-// to date after its root moved.
+// tiles against taking every node, the same with every node drawn as a box by the real
+// renderer (run under Xvfb with Mesa's llvmpipe), and the cost of bringing a deep chain
+// of frames up to date after its root moved.
 
+#include "CMesh.h"
+#include "CRendererFactory.h"
+#include "CResourceManager.h"
 #include "CSceneManager.h"
+#include "CSceneMesh.h"
 #include "CSceneStatic.h"
+#include "IIndexBuffer.h"
+#include "IPainter.h"
+#include "IVertexBuffer.h"
 #include "Math3D.h"
+#include "MeshRenderFunctions.h"
 #include "core/MemManager.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <memory>
+#include <cstdlib>
 #include <vector>
 
 namespace {
 
 constexpr float kTile = 3.0f;
 
+// Where tile i of a square level of count tiles lies.
+tVector3 TilePosition(int i, int side)
+{
+    return tVector3{(i % side) * kTile + 0.5f, 0, (i / side) * kTile + 0.5f};
+}
+
+int LevelSide(int count)
+{
+    return static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+}
+
 // A square level of count tiles, one static node each, filed in a quad tree.
 struct tLevel {
-    explicit tLevel(int count)
+    explicit tLevel(int count) : side(LevelSide(count))
     {
         scene.Create();
-        side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
         for (int i = 0; i < count; ++i) {
-            const int x = i % side;
-            const int z = i / side;
             CSceneStatic* node = nullptr;
             CMemManager::GetInstance()->AllocateObjectDirect(node, 1);
             node->SetupAABB(tVector3{0, 0, 0}, tVector3{kTile, kTile, kTile});
-            node->SetLocalPosition(tVector3{x * kTile + 0.5f, 0, z * kTile + 0.5f});
-            node->SetDrawSet(static_cast<uint8_t>(1 + (x + z) % 4), false);
+            node->SetLocalPosition(TilePosition(i, side));
+            node->SetDrawSet(static_cast<uint8_t>(1 + i % 4), false);
             scene.AttachNode(node);
         }
     }
 
     CSceneManager scene;
-    int side = 0;
+    int side;
 };
 
 // A perspective camera over the level's centre, 25 units up, looking 60 degrees down.
-void FixedCamera(const tLevel& level, tMatrix4x4& view, tMatrix4x4& projection)
+void FixedCamera(int side, tMatrix4x4& view, tMatrix4x4& projection)
 {
-    const float centre = level.side * kTile * 0.5f;
+    const float centre = side * kTile * 0.5f;
     tMatrix4x4 move;
     tMatrix4x4 pitch;
     MatrixTranslate(move, -centre, -25.0f, -centre);
@@ -64,7 +81,7 @@ void BM_VisibleSetQuadTree(benchmark::State& state)
     tLevel level(static_cast<int>(state.range(0)));
     tMatrix4x4 view;
     tMatrix4x4 projection;
-    FixedCamera(level, view, projection);
+    FixedCamera(level.side, view, projection);
     CSceneManager::tVisibleSet sets[CSceneManager::kNumDrawSets];
     size_t visible = 0;
     for (auto _ : state) {
@@ -97,6 +114,121 @@ void BM_VisibleSetEveryNode(benchmark::State& state)
     state.counters["visible"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_VisibleSetEveryNode)->Arg(1000)->Arg(10000);
+
+// The real renderer with a level of count boxes, each a mesh node drawing one shared
+// box mesh without shadow. Empty (renderer null) where no display is available.
+class CDrawnLevel {
+public:
+    explicit CDrawnLevel(int count) : m_nSide(LevelSide(count))
+    {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        CRendererFactory* factory = CRendererFactory::GetInstance();
+        WindowHandle window = nullptr;
+        if (!factory->Create(1) ||
+            !factory->GetRenderer()->Create(window, nullptr, nullptr, "scene_bench", 800, 600, true, tBufferParams()))
+            return;
+        m_pRenderer = factory->GetRenderer();
+        CResourceManager::GetInstance()->RegisterDefaultDirectories();
+        BuildBox();
+        m_Scene.Create();
+        for (int i = 0; i < count; ++i) {
+            CSceneMesh* node = nullptr;
+            CMemManager::GetInstance()->AllocateObjectDirect(node, 1);
+            node->SetMesh(&m_Box);
+            node->SetRenderFunc(&RenderMeshNoShadow);
+            node->SetupAABB(tVector3{0, 0, 0}, tVector3{kTile, kTile, kTile});
+            node->SetLocalPosition(TilePosition(i, m_nSide));
+            node->SetDrawSet(1, false);
+            m_Scene.AttachNode(node);
+        }
+        FixedCamera(m_nSide, m_View, m_Projection);
+        m_pRenderer->SetMatrix(0, m_View);
+        m_pRenderer->SetMatrix(1, m_Projection);
+    }
+
+    ~CDrawnLevel()
+    {
+        m_Scene.Destroy();
+        m_Box.Destroy();
+        CResourceManager::KillInstance();
+        if (m_pRenderer != nullptr)
+            m_pRenderer->Destroy();
+        CRendererFactory::GetInstance()->Destroy();
+        CRendererFactory::KillInstance();
+    }
+
+    IPainter* Renderer() const { return m_pRenderer; }
+    CSceneManager& Scene() { return m_Scene; }
+    const tMatrix4x4& View() const { return m_View; }
+    const tMatrix4x4& Projection() const { return m_Projection; }
+
+private:
+    void BuildBox()
+    {
+        IVertexBuffer* vertices = m_pRenderer->CreateVertexBuffer();
+        vertices->Create(VERTEX_POSITION | VERTEX_COLOR, 8, true);
+        for (unsigned i = 0; i < 8; ++i) {
+            vertices->SetPosition(i, tVector3{(i & 1) ? kTile : 0, (i & 2) ? kTile : 0, (i & 4) ? kTile : 0});
+            vertices->SetColor(i, 0xFF806040u + i * 0x10u);
+        }
+        vertices->Update();
+        const unsigned faces[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                    2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+        IIndexBuffer* indices = m_pRenderer->CreateIndexBuffer();
+        indices->Create(36, faces, true);
+        m_Box.SetVB(vertices);
+        m_Box.CreateSubMeshes(1);
+        m_Box.SetSubMeshIB(0, indices);
+    }
+
+    int m_nSide;
+    IPainter* m_pRenderer = nullptr;
+    CMesh m_Box;
+    CSceneManager m_Scene;
+    tMatrix4x4 m_View;
+    tMatrix4x4 m_Projection;
+};
+
+void DrawFrame(IPainter* renderer, const std::vector<CSceneQuadNode*>& nodes)
+{
+    renderer->ClearAllBuffers();
+    for (CSceneQuadNode* node : nodes)
+        static_cast<CSceneRenderNode*>(node)->Render();
+    renderer->Present();
+}
+
+void BM_DrawQuadTreeVisibleSet(benchmark::State& state)
+{
+    CDrawnLevel level(static_cast<int>(state.range(0)));
+    if (level.Renderer() == nullptr) {
+        state.SkipWithError("no renderer (run under Xvfb)");
+        return;
+    }
+    CSceneManager::tVisibleSet sets[CSceneManager::kNumDrawSets];
+    for (auto _ : state) {
+        sets[1].clear();
+        level.Scene().GetPotentiallyVisibleSet(sets, level.View(), level.Projection(), 1u << 1);
+        DrawFrame(level.Renderer(), sets[1]);
+    }
+    state.counters["drawn"] = static_cast<double>(sets[1].size());
+}
+BENCHMARK(BM_DrawQuadTreeVisibleSet)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_DrawEveryNode(benchmark::State& state)
+{
+    CDrawnLevel level(static_cast<int>(state.range(0)));
+    if (level.Renderer() == nullptr) {
+        state.SkipWithError("no renderer (run under Xvfb)");
+        return;
+    }
+    std::vector<CSceneQuadNode*> all;
+    for (ISceneNode* node : level.Scene().GetSceneRoot()->GetChildren())
+        all.push_back(static_cast<CSceneQuadNode*>(node));
+    for (auto _ : state)
+        DrawFrame(level.Renderer(), all);
+    state.counters["drawn"] = static_cast<double>(all.size());
+}
+BENCHMARK(BM_DrawEveryNode)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Moving the root of a chain of depth frames, then reading the deepest world position.
 void BM_WorldUpdateDeepChain(benchmark::State& state)

@@ -6,11 +6,11 @@
 
 namespace {
 
-std::vector<uint32_t>& FirstSubMesh(tGenMesh& mesh)
+std::vector<uint32_t>& SubMesh(tGenMesh& mesh, unsigned subMesh)
 {
-    if (mesh.subMeshes.empty())
-        mesh.subMeshes.emplace_back();
-    return mesh.subMeshes[0];
+    if (mesh.subMeshes.size() <= subMesh)
+        mesh.subMeshes.resize(subMesh + 1);
+    return mesh.subMeshes[subMesh];
 }
 
 uint32_t AddVertex(tGenMesh& mesh, const tVector3& p, const tVector3& n, float u, float v, const tGenColor& c)
@@ -39,7 +39,8 @@ tVector3 V(float x, float y, float z)
 
 }  // namespace
 
-void AddQuad(tGenMesh& mesh, const tVector3 corners[4], const tVector3& normal, const tGenColor& color)
+void AddQuad(tGenMesh& mesh, const tVector3 corners[4], const tVector3& normal, const tGenColor& color,
+             unsigned subMesh)
 {
     static const float kUV[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     uint32_t first = 0;
@@ -48,12 +49,12 @@ void AddQuad(tGenMesh& mesh, const tVector3 corners[4], const tVector3& normal, 
         if (i == 0)
             first = index;
     }
-    std::vector<uint32_t>& indices = FirstSubMesh(mesh);
+    std::vector<uint32_t>& indices = SubMesh(mesh, subMesh);
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
         indices.push_back(first + i);
 }
 
-void AddBox(tGenMesh& mesh, const tVector3& a, const tVector3& b, const tGenColor& color)
+void AddBox(tGenMesh& mesh, const tVector3& a, const tVector3& b, const tGenColor& color, unsigned subMesh)
 {
     // Each face counter-clockwise seen from outside.
     const tVector3 faces[6][4] = {
@@ -66,10 +67,11 @@ void AddBox(tGenMesh& mesh, const tVector3& a, const tVector3& b, const tGenColo
     };
     const tVector3 normals[6] = {V(1, 0, 0), V(-1, 0, 0), V(0, 1, 0), V(0, -1, 0), V(0, 0, 1), V(0, 0, -1)};
     for (int f = 0; f < 6; ++f)
-        AddQuad(mesh, faces[f], normals[f], color);
+        AddQuad(mesh, faces[f], normals[f], color, subMesh);
 }
 
-void AddSphere(tGenMesh& mesh, const tVector3& centre, float radius, const tGenColor& color, int rings, int segments)
+void AddSphere(tGenMesh& mesh, const tVector3& centre, float radius, const tGenColor& color, int rings, int segments,
+               unsigned subMesh)
 {
     const float pi = 3.14159265f;
     const uint32_t first = static_cast<uint32_t>(mesh.vertices.size());
@@ -83,7 +85,7 @@ void AddSphere(tGenMesh& mesh, const tVector3& centre, float radius, const tGenC
                       color);
         }
     }
-    std::vector<uint32_t>& indices = FirstSubMesh(mesh);
+    std::vector<uint32_t>& indices = SubMesh(mesh, subMesh);
     const uint32_t row = static_cast<uint32_t>(segments + 1);
     for (uint32_t r = 0; r < static_cast<uint32_t>(rings); ++r)
         for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {

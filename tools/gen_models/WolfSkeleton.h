@@ -11,8 +11,9 @@
 //   6 "FrontRightLeg" parent 1   (-0.15, -0.05,  0.28)
 //   7 "BackLeftLeg"   parent 1   ( 0.15, -0.05, -0.28)
 //   8 "BackRightLeg"  parent 1   (-0.15, -0.05, -0.28)
-// Its one skinned mesh "WolfShape" (mesh ID 0) lists its bones from the last joint
-// to Spine, so every bound joint's skin slot differs from its ID.
+// Its one skinned mesh "WolfShape" (mesh ID 0) lists its bones in the order Neck,
+// Head, Tail, the four legs, Spine, so every bound joint's skin slot differs from its
+// ID (Spine's is 7, Tail's 2).
 
 #include <cstdint>
 

@@ -37,6 +37,7 @@ tGenMesh Mesh(const char* name, uint32_t id, uint32_t joint = 0)
     mesh.name = name;
     mesh.id = id;
     mesh.joint = joint;
+    mesh.texSets = 1;  // the appearances texture every mesh
     return mesh;
 }
 
@@ -141,18 +142,20 @@ tGenModel WallCap(int corner, bool inner)
     return model;
 }
 
-// Weapons point up +y from the grip at the origin.
+// Weapons point up +y from the grip at the origin. Both levels of detail are mesh 0
+// of the weapon's appearance: sub-mesh 0 the blade or head, sub-mesh 1 the grip.
 tGenModel Sword(int level)
 {
     tGenModel model = SingleJoint("weapon");
     const float length = 0.8f + 0.15f * static_cast<float>(level);
     const tGenColor blade = level == 3 ? tGenColor{0.9f, 0.8f, 0.3f, 1} : kSteel;
     tGenMesh lo = Mesh("weaponLo", 0);
-    AddBox(lo, V(-0.04f, 0, -0.02f), V(0.04f, length, 0.02f), blade);
-    tGenMesh hi = Mesh("weaponHi", 1);
-    AddBox(hi, V(-0.02f, -0.15f, -0.02f), V(0.02f, 0, 0.02f), kWood);
-    AddBox(hi, V(-0.12f, 0, -0.03f), V(0.12f, 0.04f, 0.03f), kSteel);
-    AddBox(hi, V(-0.04f, 0.04f, -0.01f), V(0.04f, length, 0.01f), blade);
+    AddBox(lo, V(-0.04f, 0, -0.02f), V(0.04f, length, 0.02f), blade, 0);
+    AddBox(lo, V(-0.02f, -0.15f, -0.02f), V(0.02f, 0, 0.02f), kWood, 1);
+    tGenMesh hi = Mesh("weaponHi", 0);
+    AddBox(hi, V(-0.12f, 0, -0.03f), V(0.12f, 0.04f, 0.03f), kSteel, 0);
+    AddBox(hi, V(-0.04f, 0.04f, -0.01f), V(0.04f, length, 0.01f), blade, 0);
+    AddBox(hi, V(-0.02f, -0.15f, -0.02f), V(0.02f, 0, 0.02f), kWood, 1);
     model.meshes = {lo, hi};
     return model;
 }
@@ -162,11 +165,11 @@ tGenModel Mace(int level)
     tGenModel model = SingleJoint("weapon");
     const float head = 0.1f + 0.03f * static_cast<float>(level);
     tGenMesh lo = Mesh("weaponLo", 0);
-    AddBox(lo, V(-0.03f, 0, -0.03f), V(0.03f, 0.6f, 0.03f), kWood);
-    AddBox(lo, V(-head, 0.6f, -head), V(head, 0.6f + 2 * head, head), kSteel);
-    tGenMesh hi = Mesh("weaponHi", 1);
-    AddBox(hi, V(-0.03f, 0, -0.03f), V(0.03f, 0.6f, 0.03f), kWood);
-    AddSphere(hi, V(0, 0.6f + head, 0), head, kSteel, 6, 8);
+    AddBox(lo, V(-head, 0.6f, -head), V(head, 0.6f + 2 * head, head), kSteel, 0);
+    AddBox(lo, V(-0.03f, 0, -0.03f), V(0.03f, 0.6f, 0.03f), kWood, 1);
+    tGenMesh hi = Mesh("weaponHi", 0);
+    AddSphere(hi, V(0, 0.6f + head, 0), head, kSteel, 6, 8, 0);
+    AddBox(hi, V(-0.03f, 0, -0.03f), V(0.03f, 0.6f, 0.03f), kWood, 1);
     model.meshes = {lo, hi};
     return model;
 }
@@ -176,10 +179,11 @@ tGenModel Staff(int level)
     tGenModel model = SingleJoint("weapon");
     const tGenColor orb = level == 1 ? tGenColor{0.3f, 0.5f, 1, 1} : tGenColor{0.8f, 0.3f, 1, 1};
     tGenMesh lo = Mesh("weaponLo", 0);
-    AddBox(lo, V(-0.03f, 0, -0.03f), V(0.03f, 1.4f, 0.03f), kWood);
-    tGenMesh hi = Mesh("weaponHi", 1);
-    AddBox(hi, V(-0.03f, 0, -0.03f), V(0.03f, 1.4f, 0.03f), kWood);
-    AddSphere(hi, V(0, 1.5f, 0), 0.1f, orb, 6, 8);
+    AddBox(lo, V(-0.07f, 1.4f, -0.07f), V(0.07f, 1.6f, 0.07f), orb, 0);
+    AddBox(lo, V(-0.03f, 0, -0.03f), V(0.03f, 1.4f, 0.03f), kWood, 1);
+    tGenMesh hi = Mesh("weaponHi", 0);
+    AddSphere(hi, V(0, 1.5f, 0), 0.1f, orb, 6, 8, 0);
+    AddBox(hi, V(-0.03f, 0, -0.03f), V(0.03f, 1.4f, 0.03f), kWood, 1);
     model.meshes = {lo, hi};
     return model;
 }
@@ -253,7 +257,8 @@ tGenModel Wolf()
         AddBox(mesh, V(hip.x - 0.04f, 0, hip.z - 0.04f), V(hip.x + 0.04f, hip.y, hip.z + 0.04f), dark);
         BindTo(mesh, first, leg);
     }
-    for (uint32_t joint = WOLF_NUM_JOINTS - 1; joint >= WOLF_SPINE; --joint) {
+    for (uint32_t joint : {WOLF_NECK, WOLF_HEAD, WOLF_TAIL, WOLF_FRONT_LEFT_LEG, WOLF_FRONT_RIGHT_LEG,
+                           WOLF_BACK_LEFT_LEG, WOLF_BACK_RIGHT_LEG, WOLF_SPINE}) {
         const tVector3 p = WolfJointPosition(joint);
         mesh.bones.push_back({kWolfJoints[joint].name, joint, Translation(-p.x, -p.y, -p.z)});
     }

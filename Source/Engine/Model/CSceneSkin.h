@@ -33,6 +33,9 @@ public:
     // Joint matrix j = inverse bind of the bone bound to joint j x the world matrix of
     // the instance's frame for joint j.
     void ComputeJointMatrices();
+    // The processor path: the joint matrices, then every vertex of the mesh skinned
+    // into the private copy (all four weights, none renormalised), which is uploaded.
+    void SkinVertices();
 
     const CModelInstance* GetModelInstance() const { return m_pInstance; }
     IVertexBuffer* GetSkinVertexBuffer() const { return m_pSkinVertexBuffer; }

@@ -46,6 +46,13 @@ bool ReadName(PYX::CBinaryReader& reader, char* field, unsigned size)
     return !reader.Failed();
 }
 
+// Copies the string into a zero-filled field; it always keeps its terminator.
+void CopyName(char* field, const char* source, size_t size)
+{
+    std::memset(field, 0, size);
+    std::memcpy(field, source, strnlen(source, size - 1));
+}
+
 }  // namespace
 
 CEffectSetting::CEffectSetting(const CEffectSetting& other)
@@ -69,10 +76,8 @@ void CEffectSetting::CopyFrom(const CEffectSetting& other)
     m_bDirectional = other.m_bDirectional;
     m_bRandomSpawnArea = other.m_bRandomSpawnArea;
     m_bWorldSpace = other.m_bWorldSpace;
-    std::memset(m_Name, 0, sizeof m_Name);
-    std::strncpy(m_Name, other.m_Name, sizeof m_Name - 1);
-    std::memset(m_Texture, 0, sizeof m_Texture);
-    std::strncpy(m_Texture, other.m_Texture, sizeof m_Texture - 1);
+    CopyName(m_Name, other.m_Name, sizeof m_Name);
+    CopyName(m_Texture, other.m_Texture, sizeof m_Texture);
     m_fSpawnHalfSize = other.m_fSpawnHalfSize;
     m_fLifeMin = other.m_fLifeMin;
     m_fLifeMax = other.m_fLifeMax;
