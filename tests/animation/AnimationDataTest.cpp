@@ -76,6 +76,12 @@ TEST(ModelAnimationKey, RotationIsSlerpedNotAveraged)
     EXPECT_NEAR(a.rotation.w, std::cos(turn / 4.0f), 1e-6f);
     EXPECT_NEAR(a.rotation.y, std::sin(turn / 4.0f), 1e-6f);
     EXPECT_NEAR(a.rotation.x, 0.0f, 1e-6f);
+    // A half turn is as far one way as the other: halfway is a quarter turn about y.
+    CModelAnimation::tModelAnimationKey rest = Pose(0.0f), half = Pose(0.0f), out;
+    QuaternionRotationAxis(half.rotation, tVector3{0.0f, 1.0f, 0.0f}, 3.14159265f);
+    InterpolateModelAnimationKey(out, rest, half, 0.5f);
+    EXPECT_NEAR(std::fabs(out.rotation.w), std::cos(3.14159265f / 4.0f), 1e-5f);
+    EXPECT_NEAR(std::fabs(out.rotation.y), std::sin(3.14159265f / 4.0f), 1e-5f);
 }
 
 TEST(ModelAnimation, KeysExtendTheDurationEvenWhenDropped)
