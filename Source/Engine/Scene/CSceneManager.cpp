@@ -3,7 +3,6 @@
 #include "CSceneQuadNode.h"
 #include "core/MemManager.h"
 
-#include <algorithm>
 #include <cmath>
 #include <deque>
 
