@@ -13,6 +13,7 @@
 #include "CLog.h"
 #include "CParticleFactory.h"
 #include "CRecordingPainter.h"
+#include "CResourceException.h"
 #include "CResourceManager.h"
 #include "FileSystem.h"
 #include "ModelWriter.h"
@@ -188,6 +189,20 @@ TEST_F(ModelTest, InstancesHangNodesInOrderAndDestroyCleanly)
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->GetModelRoot()->GetChildren().size(), 2u);  // Arm and the volume
     EXPECT_EQ(bare->GetJoints()[2], bare->FindNode("Hand"));
+    CMemManager::GetInstance()->DeleteObject(bare);
+}
+
+TEST_F(ModelTest, AResourceErrorWhileBuildingAnInstanceLeavesNothingBehind)
+{
+    // The torch's flame names a texture, which cannot be made without a renderer.
+    CResourceManager::GetInstance()->RegisterDefaultDirectories();
+    IModel* torch = Load<CXMLModel>("Resources/Graphics/Models/Torch.xml");
+    ASSERT_TRUE(m_bLoaded);
+    CSceneFrame parent;
+    EXPECT_THROW(torch->CreateInstance(&parent, nullptr, 0, false), PYX::CResourceException);
+    EXPECT_TRUE(parent.GetChildren().empty());
+    CModelInstance* bare = torch->CreateInstance(&parent, nullptr, 0, true);
+    ASSERT_NE(bare, nullptr);
     CMemManager::GetInstance()->DeleteObject(bare);
 }
 

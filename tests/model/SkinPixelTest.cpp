@@ -8,6 +8,7 @@
 #include "CSceneFrame.h"
 #include "CSceneSkin.h"
 #include "DynamicLibrary.h"
+#include "FileSystem.h"
 #include "GameWindow.h"
 #include "IModel.h"
 #include "IPainter.h"
@@ -16,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -145,6 +149,43 @@ TEST_F(SkinPixels, GlslAndProcessorSkinningDrawTheSamePose)
     EXPECT_GT(Differ(rest, glsl), 40);
     // ...and both paths agree to a few edge pixels.
     EXPECT_LE(Differ(glsl, processor), Count(glsl) / 50);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SkinPixels, ASecondSkinSharesTheProgramsAndAMissingShadowProgramMeansTheProcessor)
+{
+    m_pModel = static_cast<CModelResource*>(CResourceManager::GetInstance()->LoadResource("Wolf.mdl.bin", RESOURCE_MODEL));
+    m_pInstance = m_pModel->GetModel()->CreateInstance(nullptr, nullptr, 0, false);
+    ASSERT_NE(m_pInstance, nullptr);
+    // The programs refuse a parameter name given twice: the second skin adds none.
+    CModelInstance* second = m_pModel->GetModel()->CreateInstance(nullptr, nullptr, 0, false);
+    ASSERT_NE(second, nullptr);
+    CSceneSkin* first = static_cast<CSceneSkin*>(m_pInstance->FindNode("WolfShape"));
+    CSceneSkin* other = static_cast<CSceneSkin*>(second->FindNode("WolfShape"));
+    EXPECT_EQ(first->GetRenderFunc(), &RenderSkinHardware);
+    EXPECT_EQ(other->GetRenderFunc(), &RenderSkinHardware);
+    EXPECT_EQ(first->GetSkinShader(), other->GetSkinShader());
+    CMemManager::GetInstance()->DeleteObject(second);
+
+    char pattern[] = "/tmp/murkhaven-shaders-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = std::string(pattern) + "/";
+    std::vector<unsigned char> source;
+    ASSERT_TRUE(PYX::ReadWholeFile("Resources/Graphics/Shaders/skin4m.cg", source));
+    FILE* file = std::fopen((dir + "skin4m.cg").c_str(), "wb");
+    std::fwrite(source.data(), 1, source.size(), file);
+    std::fclose(file);
+    CMemManager::GetInstance()->DeleteObject(m_pInstance);
+    CResourceManager::GetInstance()->SetResourceDirectory(RESOURCE_SHADER, dir.c_str());
+    m_pInstance = m_pModel->GetModel()->CreateInstance(nullptr, nullptr, 0, false);
+    CSceneSkin* skin = static_cast<CSceneSkin*>(m_pInstance->FindNode("WolfShape"));
+    EXPECT_EQ(skin->GetRenderFunc(), &RenderSkinSoftware);
+    EXPECT_NE(skin->GetSkinVertexBuffer(), nullptr);
+    std::remove((dir + "skin4m.cg").c_str());
+    rmdir(pattern);
 }
 
 }  // namespace

@@ -219,7 +219,14 @@ CModelInstance* IModel::CreateInstance(ISceneNode* parent, const IModelAppearanc
         CMemManager::GetInstance()->AllocateObjectDirect(table, static_cast<int>(m_nNumJoints));
         std::fill(table, table + m_nNumJoints, nullptr);
     }
-    ISceneNode* root = CreateSceneFromFrame(m_pRoot, table, instance, appearance, drawSet, noMeshes);
+    ISceneNode* root = nullptr;
+    try {
+        root = CreateSceneFromFrame(m_pRoot, table, instance, appearance, drawSet, noMeshes);
+    } catch (...) {
+        CMemManager::GetInstance()->DeleteObject(table);
+        CMemManager::GetInstance()->DeleteObject(instance);
+        throw;
+    }
     if (root == nullptr) {
         CMemManager::GetInstance()->DeleteObject(table);
         CMemManager::GetInstance()->DeleteObject(instance);
@@ -238,6 +245,21 @@ ISceneNode* IModel::CreateSceneFromFrame(const tJoint* joint, ISceneNode** table
     if (joint == nullptr)
         return nullptr;
     CSceneFrame* frame = MakeObject<CSceneFrame>();
+    try {
+        FillFrame(frame, joint, table, instance, appearance, drawSet, noMeshes);
+    } catch (...) {
+        // A shader or resource error leaves no half-built subtree behind; the frame
+        // deletes the children already hung on it.
+        ISceneNode* node = frame;
+        CMemManager::GetInstance()->DeleteObject(node);
+        throw;
+    }
+    return frame;
+}
+
+void IModel::FillFrame(CSceneFrame* frame, const tJoint* joint, ISceneNode** table, CModelInstance* instance,
+                       const IModelAppearance* appearance, unsigned drawSet, bool noMeshes) const
+{
     frame->SetLocal(joint->local);
     frame->SetName(joint->name);
     if (table != nullptr && joint->id < m_nNumJoints)
@@ -266,7 +288,6 @@ ISceneNode* IModel::CreateSceneFromFrame(const tJoint* joint, ISceneNode** table
         volume->SetParent(frame);
         volume->SetDrawSet(static_cast<uint8_t>(drawSet), true);
     }
-    return frame;
 }
 
 void IModel::AddMeshNodes(const tJoint* joint, ISceneNode* frame, CModelInstance* instance,
@@ -288,7 +309,12 @@ void IModel::AddMeshNodes(const tJoint* joint, ISceneNode* frame, CModelInstance
         if (name == nullptr)
             continue;
         CSceneEmitter* node = MakeObject<CSceneEmitter>();
-        node->CreateEmitter(name);
+        try {
+            node->CreateEmitter(name);
+        } catch (...) {
+            CMemManager::GetInstance()->DeleteObject(node);
+            throw;
+        }
         node->SetName(name);
         if (appearance != nullptr) {
             node->GetEmitter()->SetEmitterColorMin(appearance->GetParticleBeginColor());

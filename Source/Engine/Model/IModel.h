@@ -12,6 +12,7 @@
 #include <vector>
 
 class CMesh;
+class CSceneFrame;
 class CModelInstance;
 class IModelAppearance;
 class IPainter;
@@ -84,6 +85,8 @@ protected:
 private:
     ISceneNode* CreateSceneFromFrame(const tJoint* joint, ISceneNode** table, CModelInstance* instance,
                                      const IModelAppearance* appearance, unsigned drawSet, bool noMeshes) const;
+    void FillFrame(CSceneFrame* frame, const tJoint* joint, ISceneNode** table, CModelInstance* instance,
+                   const IModelAppearance* appearance, unsigned drawSet, bool noMeshes) const;
     void AddMeshNodes(const tJoint* joint, ISceneNode* frame, CModelInstance* instance,
                       const IModelAppearance* appearance, unsigned drawSet) const;
     CMesh* BuildMesh(const tModelFileMesh& mesh, ModelWeightRule rule, IPainter* renderer);
