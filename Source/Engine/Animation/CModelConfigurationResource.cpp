@@ -1,0 +1,39 @@
+#include "CModelConfigurationResource.h"
+
+#include "CResourceManager.h"
+
+namespace {
+CResourceClassRegistration registration(RESOURCE_MODEL_CONFIGURATION, &MakeResourceObject<CModelConfigurationResource>);
+}
+
+CModelConfigurationResource::CModelConfigurationResource() : m_pConfiguration(nullptr)
+{
+    m_nType = RESOURCE_MODEL_CONFIGURATION;
+}
+
+CModelConfigurationResource::~CModelConfigurationResource()
+{
+    Release();
+}
+
+void CModelConfigurationResource::Release()
+{
+    if (!m_pConfiguration)
+        return;
+    m_pConfiguration->Destroy();
+    CMemManager::GetInstance()->DeleteObject(m_pConfiguration);
+}
+
+void CModelConfigurationResource::Create(const char* path)
+{
+    Release();
+    CMemManager::GetInstance()->AllocateObjectDirect(m_pConfiguration, 1);
+    m_pConfiguration->Create(path);
+    IResource::Create(path);
+}
+
+void CModelConfigurationResource::Destroy()
+{
+    Release();
+    IResource::Destroy();
+}

@@ -1,0 +1,8 @@
+#include "CSceneSpatialEntity.h"
+
+CSceneSpatialEntity::CSceneSpatialEntity() : m_pEntity(nullptr)
+{
+    AddType(SCENE_NODE_SPATIAL_ENTITY);
+}
+
+CSceneSpatialEntity::~CSceneSpatialEntity() = default;

@@ -1,0 +1,10 @@
+#include "CXModel.h"
+
+CXModel::CXModel() = default;
+
+CXModel::~CXModel() = default;
+
+bool CXModel::Create(const char*)
+{
+    return true;
+}

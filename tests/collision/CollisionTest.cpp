@@ -1,0 +1,197 @@
+#include "CSceneManager.h"
+#include "CSceneSpatial.h"
+#include "CSpatialQueries.h"
+
+#include "CResourceManager.h"
+#include "Matrix.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <list>
+
+namespace {
+
+typedef CSceneManager::tQuadCell tQuadCell;
+
+// The scene keeps its root cell to itself; every filed node reaches it upwards.
+const tQuadCell* RootCell(const CSceneQuadNode* filed)
+{
+    const tQuadCell* cell = filed->GetQuadCell();
+    while (cell != nullptr && cell->parent != nullptr)
+        cell = cell->parent;
+    return cell;
+}
+
+class CollisionTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_Scene.Create(); }
+    void TearDown() override
+    {
+        m_Scene.Destroy();
+        CResourceManager::KillInstance();
+    }
+
+    // A box of half size `half` centred at (x, 1, z); attached and filed.
+    CSceneSpatial* Box(float x, float z, bool dynamic, uint32_t priority = 50, float half = 1.0f)
+    {
+        CSceneSpatial* volume = nullptr;
+        CMemManager::GetInstance()->AllocateObjectDirect(volume, 1);
+        volume->SetupAABB(tVector3{-half, -half, -half}, tVector3{half, half, half});
+        volume->SetLocalPosition(tVector3{x, 1.0f, z});
+        volume->SetDynamic(dynamic);
+        volume->SetPriority(priority);
+        m_Scene.AttachNode(volume);
+        if (dynamic)
+            m_Dynamic.push_back(volume);
+        return volume;
+    }
+
+    const tQuadCell* Root() const
+    {
+        for (const ISceneNode* node : m_Scene.GetSceneRoot()->GetChildren())
+            if (const tQuadCell* root = RootCell(static_cast<const CSceneQuadNode*>(node)))
+                return root;
+        return nullptr;
+    }
+
+    void Resolve()
+    {
+        CSpatialQueries::ResolveCollision(Root(), m_Dynamic);
+        m_Scene.Update();
+    }
+
+    static float X(CSceneSpatial* v) { return v->GetLocal()[12]; }
+
+    CSceneManager m_Scene;
+    std::list<CSceneQuadNode*> m_Dynamic;
+};
+
+TEST(SceneSpatial, BoxesAndSpheresKeepTheirExtents)
+{
+    {
+    CSceneSpatial box;
+    box.SetupAABB(tVector3{1, 2, 3}, tVector3{5, 4, -1});
+    EXPECT_TRUE(box.GetAABBOnly());
+    EXPECT_FLOAT_EQ(box.GetRadius(), 2.0f);
+    EXPECT_FLOAT_EQ(box.GetDrawScale().z, 2.0f);
+    EXPECT_FLOAT_EQ(box.GetLocalCenter().x, 3.0f);
+    EXPECT_FLOAT_EQ(box.GetLocalCenter().z, 1.0f);
+    EXPECT_EQ(box.GetPriority(), 50u);
+    EXPECT_TRUE(box.GetCollidable());
+    CSceneSpatial sphere;
+    sphere.SetupSphere(tVector3{0, 1, 0}, 0.5f);
+    EXPECT_FALSE(sphere.GetAABBOnly());
+    EXPECT_FLOAT_EQ(sphere.GetOrientedMax().y, 1.5f);
+    sphere.SetLocalPosition(tVector3{4, 0, 0});
+    EXPECT_FLOAT_EQ(sphere.GetWorldCenter().x, 4.0f);
+    EXPECT_FLOAT_EQ(sphere.GetWorldCenter().y, 1.0f);
+    // A box turned a quarter about y swaps its x and z extents.
+    CSceneSpatial turned;
+    turned.SetupAABB(tVector3{-2, 0, -1}, tVector3{2, 1, 1});
+    tMatrix4x4 rotation;
+    turned.SetLocal(MatrixRotationY(rotation, 1.5707964f));
+    turned.ReorientAABB();
+    EXPECT_NEAR(turned.GetDrawScale().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(turned.GetDrawScale().z, 2.0f, 1e-5f);
+    }
+    CResourceManager::KillInstance();
+}
+
+TEST_F(CollisionTest, EqualPrioritiesShareThePush)
+{
+    CSceneSpatial* a = Box(10.5f, 10.5f, true);
+    CSceneSpatial* b = Box(12.0f, 10.5f, true);
+    Resolve();
+    // The push that moves a out of b is (-0.5, 0, 0); a takes half, b the other half.
+    EXPECT_FLOAT_EQ(X(a), 10.25f);
+    EXPECT_FLOAT_EQ(X(b), 12.25f);
+}
+
+TEST_F(CollisionTest, TheLargerPriorityNumberYields)
+{
+    CSceneSpatial* weak = Box(10.5f, 10.5f, true, 60);
+    CSceneSpatial* strong = Box(12.0f, 10.5f, true, 40);
+    Resolve();
+    EXPECT_FLOAT_EQ(X(weak), 10.0f);
+    EXPECT_FLOAT_EQ(X(strong), 12.0f);
+}
+
+TEST_F(CollisionTest, AVolumePushedByAWallStandsItsGround)
+{
+    Box(8.0f, 10.5f, false);
+    CSceneSpatial* wedged = Box(9.5f, 10.5f, true);
+    CSceneSpatial* other = Box(11.0f, 10.5f, true);
+    Resolve();
+    EXPECT_FLOAT_EQ(X(wedged), 10.0f);
+    EXPECT_EQ(wedged->GetTempPriority(), 0u);
+    // Its turn came first, but it does not yield: the other moves the full way.
+    EXPECT_FLOAT_EQ(X(other), 12.0f);
+}
+
+TEST_F(CollisionTest, TwoStaticRecordsWithOnePushMoveOnce)
+{
+    Box(8.0f, 10.5f, false);
+    Box(8.0f, 10.5f, false);
+    CSceneSpatial* d = Box(9.5f, 10.5f, true);
+    Resolve();
+    EXPECT_FLOAT_EQ(X(d), 10.0f);
+}
+
+TEST_F(CollisionTest, NonCollidableStaticIsIgnoredWhileNonCollidableDynamicIsPushed)
+{
+    CSceneSpatial* ghost = Box(8.0f, 10.5f, false);
+    ghost->SetCollidable(false);
+    CSceneSpatial* d = Box(9.5f, 10.5f, true);
+    Resolve();
+    EXPECT_FLOAT_EQ(X(d), 9.5f);
+    ghost->SetCollidable(true);
+    d->SetCollidable(false);
+    Resolve();
+    EXPECT_FLOAT_EQ(X(d), 10.0f);
+}
+
+TEST_F(CollisionTest, QueriesReportWhatTheyMeet)
+{
+    CSceneSpatial* a = Box(20.0f, 20.0f, false, 7);
+    CSceneSpatial* b = Box(30.0f, 20.0f, true);
+    std::vector<tCollision> hits;
+    EXPECT_TRUE(CSpatialQueries::GetCollidingAABB(Root(), tVector3{19, 0, 19}, tVector3{19.5f, 1, 21}, hits));
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].other, a);
+    EXPECT_EQ(hits[0].priority, 7u);
+    // The push moves the box out of the volume: its nearest way is -x.
+    EXPECT_FLOAT_EQ(hits[0].push.x, -0.5f);
+    hits.clear();
+    EXPECT_TRUE(CSpatialQueries::GetCollidingLine(Root(), tVector3{15, 1, 20}, tVector3{35, 1, 20}, hits));
+    EXPECT_EQ(hits.size(), 2u);
+    hits.clear();
+    EXPECT_FALSE(CSpatialQueries::GetCollidingLine(Root(), tVector3{15, 1, 25}, tVector3{35, 1, 25}, hits));
+    // A vector that already holds records answers true whatever the query finds.
+    hits.push_back(tCollision());
+    EXPECT_TRUE(CSpatialQueries::GetColliding(Root(), a, hits));
+    std::vector<CSceneQuadNode*> nodes;
+    EXPECT_TRUE(CSpatialQueries::RayTest(Root(), tVector3{25, 1, 20}, tVector3{35, 1, 20}, nodes, SCENE_NODE_SPATIAL));
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(nodes[0], b);
+    nodes.clear();
+    EXPECT_FALSE(CSpatialQueries::AABBTest(Root(), tVector3{18, 0, 18}, tVector3{32, 2, 22}, nodes, SCENE_NODE_MESH));
+    EXPECT_TRUE(CSpatialQueries::AABBTest(Root(), tVector3{18, 0, 18}, tVector3{32, 2, 22}, nodes, SCENE_NODE_SPATIAL));
+    EXPECT_EQ(nodes.size(), 2u);
+}
+
+TEST_F(CollisionTest, ASphereAgainstABoxTestsTheSpheresBox)
+{
+    CSceneSpatial* box = Box(20.0f, 20.0f, false);
+    CSceneSpatial* sphere = nullptr;
+    CMemManager::GetInstance()->AllocateObjectDirect(sphere, 1);
+    sphere->SetupSphere(tVector3{}, 1.0f);
+    // Corner to corner: the spheres would not touch, their boxes do.
+    sphere->SetLocalPosition(tVector3{21.8f, 1.0f, 21.8f});
+    m_Scene.AttachNode(sphere);
+    tVector3 push;
+    EXPECT_TRUE(box->CollideSceneNode(sphere, &push));
+    EXPECT_TRUE(sphere->CollideSceneNode(box, &push));
+}
+
+}  // namespace
