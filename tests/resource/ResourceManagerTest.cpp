@@ -1,3 +1,4 @@
+#include "CFontResource.h"
 #include "CLog.h"
 #include "CResourceBucket.h"
 #include "CResourceException.h"
@@ -238,9 +239,12 @@ TEST_F(ResourceManagerTest, WrapsAFailedCreateAndFilesNothing)
 
 TEST_F(ResourceManagerTest, NamesTheTypeThatHasNoResourceClass)
 {
+    // The font class registers itself; take it away for this test only.
+    CResourceManager::RegisterResourceClass(RESOURCE_FONT, nullptr);
     EXPECT_EQ(ResourceError([] { Manager()->LoadResource("Arial.fnt", RESOURCE_FONT); }),
               "CResourceManager::LoadResource(): No resource class for type 1 (Font)!");
     EXPECT_EQ(Manager()->GetNumberOfResources(), 0u);
+    CResourceManager::RegisterResourceClass(RESOURCE_FONT, &MakeResourceObject<CFontResource>);
 }
 
 std::vector<std::string> g_Visited;

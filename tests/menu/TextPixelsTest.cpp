@@ -1,0 +1,153 @@
+// A string and a menu drawn by the OpenGL back end under Xvfb, read back as pixels.
+// The frame is also written as a PNG beside the test programs ("text_and_menu.png")
+// for a reader to look at.
+
+#include "CBitmapFont.h"
+#include "CFontResource.h"
+#include "CMenu.h"
+#include "CRendererFactory.h"
+#include "CResourceManager.h"
+#include "CTGAImage.h"
+#include "DynamicLibrary.h"
+#include "GameWindow.h"
+#include "IPainter.h"
+#include "RenderStates.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kWidth = 320, kHeight = 240;
+
+struct tPixel {
+    int r, g, b;
+};
+
+class TextPixels : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        ASSERT_TRUE(CRendererFactory::GetInstance()->Create(1)) << PYX::LastModuleError();
+        m_pRenderer = CRendererFactory::GetInstance()->GetRenderer();
+        WindowHandle window = nullptr;
+        ASSERT_TRUE(m_pRenderer->Create(window, nullptr, nullptr, "Murkhaven", kWidth, kHeight, true, tBufferParams()))
+            << PYX::LastWindowError();
+        CResourceManager::GetInstance()->RegisterDefaultDirectories();
+        // The 2D screens' projection: 0 to 100 across and up the view.
+        tMatrix4x4 ortho;
+        ortho[0] = ortho[5] = 2.0f / 100.0f;
+        ortho[10] = -1;
+        ortho[12] = ortho[13] = -1;
+        ortho[15] = 1;
+        m_pRenderer->SetMatrix(MATRIX_PROJECTION, ortho);
+        m_pRenderer->ClearMatrix(MATRIX_WORLD);
+        m_pRenderer->ClearMatrix(MATRIX_VIEW);
+        CDepthState depth;
+        depth.SetDepthTest(false);
+        m_pRenderer->SetDepthState(depth, false);
+        m_pRenderer->SetClearColor(0);
+        m_pRenderer->ClearAllBuffers();
+    }
+    void TearDown() override
+    {
+        m_Menu.Destroy();
+        CResourceManager::KillInstance();
+        if (m_pRenderer)
+            m_pRenderer->Destroy();
+        CRendererFactory::GetInstance()->Destroy();
+        CRendererFactory::KillInstance();
+    }
+
+    void Grab()
+    {
+        ASSERT_TRUE(PYX::ReadFramePixels(0, 0, kWidth, kHeight, m_Frame));
+    }
+    // x, y in per cent of the view, y upward.
+    tPixel At(float x, float y) const
+    {
+        const int px = static_cast<int>(x * kWidth / 100), py = static_cast<int>(y * kHeight / 100);
+        const size_t i = (static_cast<size_t>(py) * kWidth + px) * 4;
+        return tPixel{m_Frame[i], m_Frame[i + 1], m_Frame[i + 2]};
+    }
+    // The largest red, green and blue over a box in per cent.
+    tPixel Brightest(float x0, float y0, float x1, float y1) const
+    {
+        tPixel best{0, 0, 0};
+        for (float y = y0; y < y1; y += 0.25f)
+            for (float x = x0; x < x1; x += 0.25f) {
+                const tPixel p = At(x, y);
+                best = {std::max(best.r, p.r), std::max(best.g, p.g), std::max(best.b, p.b)};
+            }
+        return best;
+    }
+    void SavePicture()
+    {
+        CTGAImage image;
+        image.SetWidth(kWidth);
+        image.SetHeight(kHeight);
+        image.SetFormat(IMAGE_FORMAT_BGR);
+        std::vector<unsigned char> bgr;
+        for (size_t i = 0; i < m_Frame.size(); i += 4)
+            bgr.insert(bgr.end(), {m_Frame[i + 2], m_Frame[i + 1], m_Frame[i]});
+        image.SetData(bgr.data());
+        const std::string base = std::string(MURKHAVEN_BIN_DIR) + "/text_and_menu";
+        ASSERT_TRUE(image.Save((base + ".tga").c_str()));
+        EXPECT_EQ(std::system(("convert '" + base + ".tga' -flip '" + base + ".png' && rm '" + base + ".tga'").c_str()), 0);
+    }
+
+    IPainter* m_pRenderer = nullptr;
+    CMenu m_Menu;
+    std::vector<uint8_t> m_Frame;
+};
+
+TEST_F(TextPixels, WritesUprightColouredGlyphsAndAMenuWithItsFocusInTheSelectedColour)
+{
+    const CBitmapFont* font =
+        static_cast<const CFontResource*>(CResourceManager::GetInstance()->LoadResource("Arial.dds", RESOURCE_FONT))
+            ->GetFont();
+    ASSERT_NE(font->GetTexture(), nullptr);
+    // One large "L" in yellow at (5, 60): a cell of 64 × 0.2 × 2 = 25.6 per cent.
+    font->Begin(nullptr);
+    EXPECT_EQ(font->WriteString("L", 5, 60, false, 2, 1.5f, 1, 1, 0, 1, 0), 1);
+    font->WriteString("Murkhaven", 40, 85, false, 0.8f, 0.8f, 1, 1, 1, 1, 0);
+    font->End();
+
+    m_Menu.Create("Times New Roman.dds", false, false, true, 0.6f, 0.6f);
+    m_Menu.AddElement(false, "New Game", 45, 50);
+    m_Menu.AddElement(true, "Load Game", 45, 35);
+    m_Menu.AddElement(false, "Quit", 45, 20);
+    m_Menu.Draw();
+    Grab();
+    SavePicture();
+
+    // The "L": its stem on the left of the glyph box, its foot at the bottom, and
+    // nothing in the top right (a mirrored or upside-down grid fails this).
+    const float k = 2 * 0.2f, left = 5 - 32 * k + font->GetWidth('L') * k * 0.5f;
+    const float cell = 64 * k, top = 60 + 64 * 0.2f * 1.5f * 4.0f / 3.0f;
+    const tPixel stem = Brightest(left + cell * 0.3f, 60 + (top - 60) * 0.45f, left + cell * 0.45f, 60 + (top - 60) * 0.6f);
+    const tPixel foot = Brightest(left + cell * 0.5f, 60 + (top - 60) * 0.2f, left + cell * 0.7f, 60 + (top - 60) * 0.3f);
+    const tPixel empty = Brightest(left + cell * 0.6f, 60 + (top - 60) * 0.55f, left + cell * 0.9f, 60 + (top - 60) * 0.85f);
+    EXPECT_GT(stem.r, 200);
+    EXPECT_GT(stem.g, 200);
+    EXPECT_LT(stem.b, 30);  // yellow: the constant colour times the white glyph
+    EXPECT_GT(foot.r, 200);
+    EXPECT_LT(empty.r, 30);
+
+    // The menu: the focused label red, the others blue, the space between dark.
+    const tPixel focused = Brightest(45, 35, 75, 40);
+    const tPixel other = Brightest(45, 50, 75, 55);
+    EXPECT_GT(focused.r, 150);
+    EXPECT_LT(focused.b, 60);
+    EXPECT_GT(other.b, 150);
+    EXPECT_LT(other.r, 60);
+    const tPixel gap = Brightest(45, 44, 75, 49);
+    EXPECT_LT(std::max(gap.r, gap.b), 30);
+    EXPECT_GT(Brightest(40, 85, 90, 92).g, 200);  // the white title
+}
+
+}  // namespace
