@@ -1,6 +1,5 @@
 #include "CSceneManager.h"
 #include "CSceneSpatial.h"
-#include "CSpatialQueries.h"
 
 #include "CResourceManager.h"
 #include "Matrix.h"
@@ -8,20 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <list>
 
 namespace {
 
-typedef CSceneManager::tQuadCell tQuadCell;
-
-// The scene keeps its root cell to itself; every filed node reaches it upwards.
-const tQuadCell* RootCell(const CSceneQuadNode* filed)
-{
-    const tQuadCell* cell = filed->GetQuadCell();
-    while (cell != nullptr && cell->parent != nullptr)
-        cell = cell->parent;
-    return cell;
-}
+typedef CSceneManager::tCollision tCollision;
 
 class CollisionTest : public ::testing::Test {
 protected:
@@ -32,8 +21,10 @@ protected:
         CResourceManager::KillInstance();
     }
 
-    // A box of half size `half` centred at (x, 1, z); attached and filed.
-    CSceneSpatial* Box(float x, float z, bool dynamic, uint32_t priority = 50, float half = 1.0f)
+    // A box of half size `half` centred at (x, 1, z); attached (filed) unless a parent
+    // is given.
+    CSceneSpatial* Box(float x, float z, bool dynamic, uint32_t priority = 50, float half = 1.0f,
+                       ISceneNode* parent = nullptr)
     {
         CSceneSpatial* volume = nullptr;
         CMemManager::GetInstance()->AllocateObjectDirect(volume, 1);
@@ -41,30 +32,24 @@ protected:
         volume->SetLocalPosition(tVector3{x, 1.0f, z});
         volume->SetDynamic(dynamic);
         volume->SetPriority(priority);
-        m_Scene.AttachNode(volume);
-        if (dynamic)
-            m_Dynamic.push_back(volume);
+        if (parent == nullptr) {
+            m_Scene.AttachNode(volume);
+        } else {
+            parent->AddChild(volume);
+            volume->SetParent(parent);
+        }
         return volume;
-    }
-
-    const tQuadCell* Root() const
-    {
-        for (const ISceneNode* node : m_Scene.GetSceneRoot()->GetChildren())
-            if (const tQuadCell* root = RootCell(static_cast<const CSceneQuadNode*>(node)))
-                return root;
-        return nullptr;
     }
 
     void Resolve()
     {
-        CSpatialQueries::ResolveCollision(Root(), m_Dynamic);
+        m_Scene.ResolveCollision();
         m_Scene.Update();
     }
 
     static float X(CSceneSpatial* v) { return v->GetLocal()[12]; }
 
     CSceneManager m_Scene;
-    std::list<CSceneQuadNode*> m_Dynamic;
 };
 
 TEST(SceneSpatial, BoxesAndSpheresKeepTheirExtents)
@@ -156,27 +141,27 @@ TEST_F(CollisionTest, QueriesReportWhatTheyMeet)
     CSceneSpatial* a = Box(20.0f, 20.0f, false, 7);
     CSceneSpatial* b = Box(30.0f, 20.0f, true);
     std::vector<tCollision> hits;
-    EXPECT_TRUE(CSpatialQueries::GetCollidingAABB(Root(), tVector3{19, 0, 19}, tVector3{19.5f, 1, 21}, hits));
+    EXPECT_TRUE(m_Scene.GetCollidingAABB(tVector3{19, 0, 19}, tVector3{19.5f, 1, 21}, hits));
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].other, a);
     EXPECT_EQ(hits[0].priority, 7u);
     // The push moves the box out of the volume: its nearest way is -x.
     EXPECT_FLOAT_EQ(hits[0].push.x, -0.5f);
     hits.clear();
-    EXPECT_TRUE(CSpatialQueries::GetCollidingLine(Root(), tVector3{15, 1, 20}, tVector3{35, 1, 20}, hits));
+    EXPECT_TRUE(m_Scene.GetCollidingLine(tVector3{15, 1, 20}, tVector3{35, 1, 20}, hits));
     EXPECT_EQ(hits.size(), 2u);
     hits.clear();
-    EXPECT_FALSE(CSpatialQueries::GetCollidingLine(Root(), tVector3{15, 1, 25}, tVector3{35, 1, 25}, hits));
+    EXPECT_FALSE(m_Scene.GetCollidingLine(tVector3{15, 1, 25}, tVector3{35, 1, 25}, hits));
     // A vector that already holds records answers true whatever the query finds.
     hits.push_back(tCollision());
-    EXPECT_TRUE(CSpatialQueries::GetColliding(Root(), a, hits));
+    EXPECT_TRUE(m_Scene.GetColliding(a, hits));
     std::vector<CSceneQuadNode*> nodes;
-    EXPECT_TRUE(CSpatialQueries::RayTest(Root(), tVector3{25, 1, 20}, tVector3{35, 1, 20}, nodes, SCENE_NODE_SPATIAL));
+    EXPECT_TRUE(m_Scene.RayTest(tVector3{25, 1, 20}, tVector3{35, 1, 20}, nodes, SCENE_NODE_SPATIAL));
     ASSERT_EQ(nodes.size(), 1u);
     EXPECT_EQ(nodes[0], b);
     nodes.clear();
-    EXPECT_FALSE(CSpatialQueries::AABBTest(Root(), tVector3{18, 0, 18}, tVector3{32, 2, 22}, nodes, SCENE_NODE_MESH));
-    EXPECT_TRUE(CSpatialQueries::AABBTest(Root(), tVector3{18, 0, 18}, tVector3{32, 2, 22}, nodes, SCENE_NODE_SPATIAL));
+    EXPECT_FALSE(m_Scene.AABBTest(tVector3{18, 0, 18}, tVector3{32, 2, 22}, nodes, SCENE_NODE_MESH));
+    EXPECT_TRUE(m_Scene.AABBTest(tVector3{18, 0, 18}, tVector3{32, 2, 22}, nodes, SCENE_NODE_SPATIAL));
     EXPECT_EQ(nodes.size(), 2u);
 }
 
@@ -192,6 +177,86 @@ TEST_F(CollisionTest, ASphereAgainstABoxTestsTheSpheresBox)
     tVector3 push;
     EXPECT_TRUE(box->CollideSceneNode(sphere, &push));
     EXPECT_TRUE(sphere->CollideSceneNode(box, &push));
+}
+
+TEST_F(CollisionTest, ResolvingOneVolumePushesItOutOfStaticVolumesOnly)
+{
+    Box(8.0f, 10.5f, false);
+    CSceneSpatial* d = Box(9.5f, 10.5f, true);
+    CSceneSpatial* other = Box(11.0f, 10.5f, true);
+    m_Scene.ResolveCollision(d);
+    EXPECT_FLOAT_EQ(X(d), 10.0f);
+    EXPECT_FLOAT_EQ(X(other), 11.0f);
+}
+
+TEST_F(CollisionTest, PrunedAndDeletedVolumesLeaveTheDynamicList)
+{
+    CSceneSpatial* pruned = Box(10.5f, 10.5f, true);
+    CSceneSpatial* other = Box(12.0f, 10.5f, true);
+    CSceneSpatial* deleted = Box(12.0f, 11.0f, true);
+    m_Scene.PruneNode(pruned);
+    CMemManager::GetInstance()->DeleteObject(deleted);
+    m_Scene.ResolveCollision();
+    // Still on the list, the pruned volume would have found the other and split the push.
+    EXPECT_FLOAT_EQ(X(pruned), 10.5f);
+    EXPECT_FLOAT_EQ(X(other), 12.0f);
+}
+
+TEST_F(CollisionTest, UpdateFilesAVolumeByItsCurrentDynamicFlag)
+{
+    Box(8.0f, 10.5f, false);
+    CSceneSpatial* joining = Box(9.5f, 10.5f, false);
+    CSceneSpatial* leaving = Box(20.0f, 10.5f, true);
+    CSceneSpatial* other = Box(21.5f, 10.5f, true);
+    joining->SetDynamic(true);
+    joining->SetDirty(true);
+    leaving->SetDynamic(false);
+    leaving->SetDirty(true);
+    m_Scene.Update();
+    Resolve();
+    EXPECT_FLOAT_EQ(X(joining), 10.0f);
+    // Static now, it stands while the other is pushed the full way.
+    EXPECT_FLOAT_EQ(X(leaving), 20.0f);
+    EXPECT_FLOAT_EQ(X(other), 22.0f);
+}
+
+// A volume below a plain node is not dirtied with its filed ancestor, only filed again
+// through it. The order of the dynamic list tells whether it is on it once: processed
+// first, the wedged volume is pushed by the wall and the other yields fully; after the
+// other, they share first.
+TEST_F(CollisionTest, AVolumeFiledAgainThroughAnAncestorIsOnTheDynamicListOnce)
+{
+    CMemManager* memory = CMemManager::GetInstance();
+    CSceneQuadNode* holder = nullptr;
+    memory->AllocateObjectDirect(holder, 1);
+    holder->SetupAABB(tVector3{-1, 0, -1}, tVector3{1, 1, 1});
+    ISceneNode* link = nullptr;
+    memory->AllocateObjectDirect(link, 1);
+    holder->AddChild(link);
+    link->SetParent(holder);
+    CSceneSpatial* wedged = Box(9.5f, 10.5f, true, 50, 1.0f, link);
+    m_Scene.AttachNode(holder);
+    Box(8.0f, 10.5f, false);
+    CSceneSpatial* other = Box(11.0f, 10.5f, true);
+    holder->SetDirty(true);
+    m_Scene.Update();
+    Resolve();
+    EXPECT_FLOAT_EQ(X(wedged), 10.0f);
+    EXPECT_FLOAT_EQ(X(other), 11.25f);
+}
+
+TEST_F(CollisionTest, DestroyEmptiesTheDynamicList)
+{
+    CSceneSpatial* survivor = Box(10.5f, 10.5f, true);
+    survivor->SetAutoPrune(false);
+    m_Scene.Destroy();
+    CMemManager::GetInstance()->DeleteObject(survivor);
+    m_Scene.Create();
+    CSceneSpatial* a = Box(10.5f, 10.5f, true);
+    Box(12.0f, 10.5f, true);
+    // A stale entry would be the freed survivor.
+    Resolve();
+    EXPECT_FLOAT_EQ(X(a), 10.25f);
 }
 
 }  // namespace

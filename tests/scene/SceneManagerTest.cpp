@@ -1,4 +1,5 @@
 #include "CSceneManager.h"
+#include "CResourceManager.h"
 #include "SceneTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,12 @@ constexpr uint32_t kAllSets = 0xFFFFFFFFu;
 class SceneManagerTest : public ::testing::Test {
 protected:
     void SetUp() override { m_Scene.Create(); }
+    // Volumes hold their debug models until the scene goes.
+    void TearDown() override
+    {
+        m_Scene.Destroy();
+        CResourceManager::KillInstance();
+    }
 
     CSceneQuadNode* Attach(const tVector3& min, const tVector3& max, uint8_t set = 0)
     {
@@ -152,8 +159,7 @@ TEST_F(SceneManagerTest, ASubtreeFilesItsFirstQuadNodeAndItsCollisionVolumes)
     CSceneQuadNode* first = MakeBox(tVector3{1, 0, 1}, tVector3{2, 1, 2});
     CSceneQuadNode* second = MakeBox(tVector3{3, 0, 3}, tVector3{4, 1, 4});
     CSceneQuadNode* below = MakeBox(tVector3{5, 0, 5}, tVector3{6, 1, 6});
-    CSceneQuadNode* volume = MakeBox(tVector3{7, 0, 7}, tVector3{8, 1, 8});
-    volume->AddType(SCENE_NODE_SPATIAL);
+    CSceneQuadNode* volume = MakeVolume(tVector3{7, 0, 7}, tVector3{8, 1, 8});
     for (auto [parent, child] : std::initializer_list<std::pair<ISceneNode*, ISceneNode*>>{
              {holder, first}, {holder, second}, {first, below}, {below, volume}}) {
         parent->AddChild(child);
@@ -176,8 +182,7 @@ TEST_F(SceneManagerTest, ASubtreeFilesItsFirstQuadNodeAndItsCollisionVolumes)
 TEST_F(SceneManagerTest, AVolumeBelowAMovedNodeIsFiledInOneCellOnly)
 {
     CSceneQuadNode* top = Attach(tVector3{10, 0, 10}, tVector3{11, 1, 11});
-    CSceneQuadNode* volume = MakeBox(tVector3{0, 0, 0}, tVector3{0.5f, 1, 0.5f});
-    volume->AddType(SCENE_NODE_SPATIAL);
+    CSceneSpatial* volume = MakeVolume(tVector3{0, 0, 0}, tVector3{0.5f, 1, 0.5f});
     top->AddChild(volume);
     volume->SetParent(top);
     m_Scene.Update();

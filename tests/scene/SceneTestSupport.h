@@ -3,6 +3,7 @@
 // graph expects, and a box-shaped camera whose frustum is easy to reason about.
 
 #include "CSceneQuadNode.h"
+#include "CSceneSpatial.h"
 #include "Math3D.h"
 #include "core/MemManager.h"
 
@@ -26,6 +27,14 @@ inline CSceneQuadNode* MakeBox(const tVector3& min, const tVector3& max, const c
     CSceneQuadNode* node = MakeNode<CSceneQuadNode>(name);
     node->SetupAABB(min, max);
     return node;
+}
+
+// A real collision volume: the manager asks volumes whether they are dynamic.
+inline CSceneSpatial* MakeVolume(const tVector3& min, const tVector3& max)
+{
+    CSceneSpatial* volume = MakeNode<CSceneSpatial>();
+    volume->SetupAABB(min, max);
+    return volume;
 }
 
 // An orthographic view of the cube centre +- half on every axis: view moves the centre

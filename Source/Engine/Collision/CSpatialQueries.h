@@ -6,7 +6,6 @@
 // anything afterwards (entries from before included).
 
 #include "CSceneManager.h"
-#include "tCollision.h"
 
 #include <list>
 #include <vector>
@@ -17,6 +16,7 @@ class CSceneQuadNode;
 class CSpatialQueries {
 public:
     typedef CSceneManager::tQuadCell tQuadCell;
+    typedef CSceneManager::tCollision tCollision;
 
     // The volumes the given volume overlaps; each push moves it out of the other.
     static bool GetColliding(const tQuadCell* root, CSceneSpatial* volume, std::vector<tCollision>& out);

@@ -37,7 +37,7 @@ void ReleaseShader(CShaderResource*& shader)
 {
     if (shader == nullptr)
         return;
-    IResource* held = shader;
+    CShaderResource* held = shader;
     shader = nullptr;
     held->Release();
 }

@@ -43,7 +43,7 @@ void ReleaseResource(T*& resource)
 {
     if (resource == nullptr)
         return;
-    IResource* held = resource;
+    T* held = resource;
     resource = nullptr;
     held->Release();
 }

@@ -23,5 +23,5 @@ CSceneMesh::CSceneMesh() : m_pMesh(nullptr), m_pAppearance(nullptr), m_pBlackTex
 CSceneMesh::~CSceneMesh()
 {
     if (m_pBlackTexture != nullptr)
-        static_cast<IResource*>(m_pBlackTexture)->Release();
+        m_pBlackTexture->Release();
 }

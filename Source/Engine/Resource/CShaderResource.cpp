@@ -20,10 +20,10 @@ CShaderResource::CShaderResource() : m_pShader(nullptr)
 
 CShaderResource::~CShaderResource()
 {
-    Release();
+    ReleasePayload();
 }
 
-void CShaderResource::Release()
+void CShaderResource::ReleasePayload()
 {
     if (m_pShader == nullptr)
         return;
@@ -37,7 +37,7 @@ void CShaderResource::Create(const char* path)
     IPainter* renderer = factory ? factory->GetRenderer() : nullptr;
     if (renderer == nullptr)
         return;
-    Release();
+    ReleasePayload();
     m_pShader = renderer->CreateShader();
     if (m_pShader != nullptr) {
         try {
@@ -45,7 +45,7 @@ void CShaderResource::Create(const char* path)
             m_pShader->LoadProgram(path);
         } catch (const PYX::CException& error) {
             // The shader made so far goes with the failed load.
-            Release();
+            ReleasePayload();
             throw PYX::CResourceException(error.what(), "CShaderResource", __LINE__);
         }
     }
@@ -54,6 +54,6 @@ void CShaderResource::Create(const char* path)
 
 void CShaderResource::Destroy()
 {
-    Release();
+    ReleasePayload();
     IResource::Destroy();
 }

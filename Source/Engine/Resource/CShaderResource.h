@@ -19,7 +19,7 @@ public:
     IBaseShader* GetShader() const { return m_pShader; }
 
 private:
-    void Release();
+    void ReleasePayload();
 
     IBaseShader* m_pShader;
 };

@@ -20,10 +20,10 @@ CTextureResource::CTextureResource() : m_pTexture(nullptr)
 
 CTextureResource::~CTextureResource()
 {
-    Release();
+    ReleasePayload();
 }
 
-void CTextureResource::Release()
+void CTextureResource::ReleasePayload()
 {
     if (m_pTexture == nullptr)
         return;
@@ -33,7 +33,7 @@ void CTextureResource::Release()
 
 void CTextureResource::Create(const char* path)
 {
-    Release();
+    ReleasePayload();
     CRendererFactory* factory = CRendererFactory::GetInstance();
     if (factory == nullptr)
         throw PYX::CResourceException("No renderer Factory!", "CTextureResource", __LINE__);
@@ -48,6 +48,6 @@ void CTextureResource::Create(const char* path)
 
 void CTextureResource::Destroy()
 {
-    Release();
+    ReleasePayload();
     IResource::Destroy();
 }

@@ -18,7 +18,7 @@ public:
     const ITexture* GetTexture() const { return m_pTexture; }
 
 private:
-    void Release();
+    void ReleasePayload();
 
     ITexture* m_pTexture;
 };

@@ -1,6 +1,8 @@
 #include "CSceneManager.h"
 
 #include "CSceneQuadNode.h"
+#include "CSceneSpatial.h"
+#include "CSpatialQueries.h"
 #include "core/MemManager.h"
 
 #include <cmath>
@@ -73,6 +75,7 @@ void CSceneManager::Destroy()
     }
     m_pRootCell = nullptr;
     m_DirtyList.clear();
+    m_DynamicList.clear();
 }
 
 void CSceneManager::AttachNode(ISceneNode* node)
@@ -126,6 +129,8 @@ void CSceneManager::Unfile(CSceneQuadNode* node)
         node->SetQuadCell(nullptr);
     }
     m_DirtyList.remove(node);
+    if (node->IsType(SCENE_NODE_SPATIAL))
+        m_DynamicList.remove(node);
 }
 
 void CSceneManager::ProcessNode(ISceneNode* node, bool force)
@@ -145,16 +150,22 @@ void CSceneManager::ProcessNode(ISceneNode* node, bool force)
 }
 
 // A node that is filed again (a collision volume below a moved node) first leaves its
-// old cell, so no cell keeps an entry that outlives the node.
+// old cell and the dynamic list, so no cell keeps an entry that outlives the node and
+// no volume is pushed twice a frame.
 void CSceneManager::FileNode(CSceneQuadNode* node)
 {
+    const bool volume = node->IsType(SCENE_NODE_SPATIAL);
     if (tQuadCell* old = node->GetQuadCell()) {
         old->nodes.remove(node);
         node->SetQuadCell(nullptr);
+        if (volume)
+            m_DynamicList.remove(node);
     }
     const tVector3 min = node->GetWorldMin();
     const tVector3 max = node->GetWorldMax();
     ClassifyNode(node, m_pRootCell, min, max);
+    if (volume && static_cast<CSceneSpatial*>(node)->GetDynamic())
+        m_DynamicList.push_back(node);
 }
 
 void CSceneManager::ClassifyNode(CSceneQuadNode* node, tQuadCell* cell, const tVector3& min, const tVector3& max)
@@ -285,6 +296,43 @@ CSceneManager::tFrustumResult CSceneManager::AABBToFrustum(const tVector3& min, 
             intersects = true;
     }
     return intersects ? FRUSTUM_INTERSECT : FRUSTUM_INSIDE;
+}
+
+bool CSceneManager::GetColliding(CSceneSpatial* volume, std::vector<tCollision>& out) const
+{
+    return CSpatialQueries::GetColliding(m_pRootCell, volume, out);
+}
+
+bool CSceneManager::GetCollidingAABB(const tVector3& min, const tVector3& max, std::vector<tCollision>& out) const
+{
+    return CSpatialQueries::GetCollidingAABB(m_pRootCell, min, max, out);
+}
+
+bool CSceneManager::GetCollidingLine(const tVector3& start, const tVector3& end, std::vector<tCollision>& out) const
+{
+    return CSpatialQueries::GetCollidingLine(m_pRootCell, start, end, out);
+}
+
+bool CSceneManager::RayTest(const tVector3& start, const tVector3& end, std::vector<CSceneQuadNode*>& out,
+                            uint32_t mask) const
+{
+    return CSpatialQueries::RayTest(m_pRootCell, start, end, out, mask);
+}
+
+bool CSceneManager::AABBTest(const tVector3& min, const tVector3& max, std::vector<CSceneQuadNode*>& out,
+                             uint32_t mask) const
+{
+    return CSpatialQueries::AABBTest(m_pRootCell, min, max, out, mask);
+}
+
+void CSceneManager::ResolveCollision()
+{
+    CSpatialQueries::ResolveCollision(m_pRootCell, m_DynamicList);
+}
+
+void CSceneManager::ResolveCollision(CSceneSpatial* volume)
+{
+    CSpatialQueries::ResolveCollision(m_pRootCell, volume);
 }
 
 ISceneNode* CSceneManager::FindNode(const char* name) const

@@ -6,7 +6,9 @@
 //
 // Only the top quad node of each attached subtree and every collision volume are
 // filed; the rest of a subtree is reached through its top node. Cells are made on
-// demand along the path of a filed node and live until Destroy.
+// demand along the path of a filed node and live until Destroy. The collision
+// queries walk the same tree (CSpatialQueries); the dynamic volumes filed in it are
+// kept on a list of their own for the once-per-frame push-apart.
 
 #include "Math3D.h"
 
@@ -16,6 +18,7 @@
 
 class ISceneNode;
 class CSceneQuadNode;
+class CSceneSpatial;
 
 class CSceneManager {
 public:
@@ -31,6 +34,14 @@ public:
         std::list<CSceneQuadNode*> nodes;
         tQuadCell* children[4] = {};
         tQuadCell* parent = nullptr;
+    };
+
+    // One collision found by a query: the volume met, the translation that moves the
+    // queried volume (or box) out of it, and the met volume's priority.
+    struct tCollision {
+        CSceneSpatial* other = nullptr;
+        tVector3 push;
+        uint32_t priority = 0;
     };
 
     // One list per draw set; the caller owns and empties them.
@@ -53,7 +64,7 @@ public:
     // Takes the node (not its descendants) off the root and out of the tree; the
     // caller keeps it.
     void RemoveNode(ISceneNode* node);
-    // Takes a quad node out of its cell and the dirty list.
+    // Takes a quad node out of its cell, the dirty list and the dynamic list.
     void PruneNode(ISceneNode* node);
     void DirtyNode(CSceneQuadNode* node);
     // Re-files every node on the dirty list.
@@ -64,6 +75,25 @@ public:
     // array or an empty mask.
     bool GetPotentiallyVisibleSet(tVisibleSet* sets, const tMatrix4x4& view, const tMatrix4x4& projection,
                                   uint32_t mask);
+
+    // The queries append to the caller's vector and answer whether it holds anything
+    // afterwards (entries from before included). Pushes move the queried volume or
+    // box out of the volume met.
+    bool GetColliding(CSceneSpatial* volume, std::vector<tCollision>& out) const;
+    bool GetCollidingAABB(const tVector3& min, const tVector3& max, std::vector<tCollision>& out) const;
+    // The volumes whose world box the segment crosses; their pushes are zero.
+    bool GetCollidingLine(const tVector3& start, const tVector3& end, std::vector<tCollision>& out) const;
+    // Filed quad nodes with a type bit in mask that the segment or the box meets.
+    bool RayTest(const tVector3& start, const tVector3& end, std::vector<CSceneQuadNode*>& out, uint32_t mask) const;
+    bool AABBTest(const tVector3& min, const tVector3& max, std::vector<CSceneQuadNode*>& out, uint32_t mask) const;
+    // Pushes every volume of the dynamic list out of what it overlaps: static volumes
+    // first, then the dynamic ones, the larger priority number yielding.
+    void ResolveCollision();
+    // Pushes one volume out of static volumes only.
+    void ResolveCollision(CSceneSpatial* volume);
+
+    // Null until Create and after Destroy.
+    const tQuadCell* GetRootCell() const { return m_pRootCell; }
 
     ISceneNode* FindNode(const char* name) const;
     // Every node of the graph, breadth-first from the root, whatever the type.
@@ -87,4 +117,7 @@ private:
     ISceneNode* m_pRoot;
     tQuadCell* m_pRootCell;
     std::list<CSceneQuadNode*> m_DirtyList;
+    // Held as quad nodes: a volume being deleted prunes itself from its quad-node
+    // destructor, when it is no longer a volume.
+    std::list<CSceneQuadNode*> m_DynamicList;
 };
