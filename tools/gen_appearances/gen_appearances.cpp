@@ -8,6 +8,9 @@
 //   wallCap_I, wallCap_O: 0 railTile, 1 pPlaneShape2, 2 pPlaneShape3
 //   PlayerRing: 0 PlayerRingShape; Wolf: 0 body
 //   weapons: 0 with sub-mesh 0 the blade or head, sub-mesh 1 the grip
+//   the dungeon's props (Pillar, Barrel, Crate, Torch, Rubble, Cobweb): 0; the pillar's
+//   sub-mesh 0 is the shaft, 1 its base and top. Barrel.tga and Crate.tga come from
+//   the texture generator.
 
 #include <cstdint>
 #include <cstdio>
@@ -110,6 +113,13 @@ std::vector<tAppearance> Appearances()
         Weapon("Staff1.apr.bin", "Staff1.bmp", false),
         Weapon("Staff2.apr.bin", "Staff2.bmp", false),
         {"Wolf.apr.bin", {{0, {Matte("Wolf.bmp", white)}}}},
+        {"Pillar.apr.bin", {{0, {Matte("Stone.bmp", white), Matte("CapOuter.bmp", white)}}}},
+        {"Barrel.apr.bin", {{0, {Matte("Barrel.tga", white)}}}},
+        {"Crate.apr.bin", {{0, {Matte("Crate.tga", white)}}}},
+        {"Torch.apr.bin", {{0, {Matte("Rail.bmp", white)}}}},
+        {"Rubble.apr.bin", {{0, {Matte("Stone.bmp", white)}}}},
+        // Pale threads glow a little so they read on a dark floor.
+        {"Cobweb.apr.bin", {{0, {tSubMesh{"Ring.bmp", 0, white, white, tColor{0.25f, 0.25f, 0.25f, 1}, kNoLight, 0}}}}},
     };
 }
 

@@ -95,6 +95,34 @@ void AddSphere(tGenMesh& mesh, const tVector3& centre, float radius, const tGenC
         }
 }
 
+void AddCylinder(tGenMesh& mesh, float radius, float y0, float y1, const tGenColor& color, int segments,
+                 unsigned subMesh)
+{
+    const float pi = 3.14159265f;
+    const uint32_t first = static_cast<uint32_t>(mesh.vertices.size());
+    for (int s = 0; s <= segments; ++s) {
+        const float u = static_cast<float>(s) / static_cast<float>(segments);
+        const tVector3 n = V(std::cos(2.0f * pi * u), 0, std::sin(2.0f * pi * u));
+        AddVertex(mesh, V(n.x * radius, y0, n.z * radius), n, u, 0, color);
+        AddVertex(mesh, V(n.x * radius, y1, n.z * radius), n, u, 1, color);
+    }
+    const uint32_t centre = AddVertex(mesh, V(0, y1, 0), V(0, 1, 0), 0.5f, 0.5f, color);
+    for (int s = 0; s <= segments; ++s) {
+        const float t = 2.0f * pi * static_cast<float>(s) / static_cast<float>(segments);
+        AddVertex(mesh, V(std::cos(t) * radius, y1, std::sin(t) * radius), V(0, 1, 0), 0.5f + 0.5f * std::cos(t),
+                  0.5f + 0.5f * std::sin(t), color);
+    }
+    std::vector<uint32_t>& indices = SubMesh(mesh, subMesh);
+    // Counter-clockwise seen from outside and from above.
+    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+        const uint32_t b0 = first + 2 * s, t0 = b0 + 1, b1 = b0 + 2, t1 = b0 + 3;
+        for (uint32_t i : {b0, t0, t1, b0, t1, b1})
+            indices.push_back(i);
+        for (uint32_t i : {centre, centre + 2 + s, centre + 1 + s})
+            indices.push_back(i);
+    }
+}
+
 void AddRing(tGenMesh& mesh, float inner, float outer, float y, const tGenColor& color, int segments)
 {
     const float pi = 3.14159265f;

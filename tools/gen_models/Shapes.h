@@ -12,6 +12,10 @@ struct tGenColor {
 void AddBox(tGenMesh& mesh, const tVector3& min, const tVector3& max, const tGenColor& color, unsigned subMesh = 0);
 void AddSphere(tGenMesh& mesh, const tVector3& centre, float radius, const tGenColor& color, int rings, int segments,
                unsigned subMesh = 0);
+// An upright cylinder on the x-z plane at height y0 to y1 with a lid on top; the side's
+// texture wraps once around it.
+void AddCylinder(tGenMesh& mesh, float radius, float y0, float y1, const tGenColor& color, int segments,
+                 unsigned subMesh = 0);
 // A flat ring in the x-z plane at height y, facing up.
 void AddRing(tGenMesh& mesh, float inner, float outer, float y, const tGenColor& color, int segments);
 // Corners in order around the quad; the normal is given.

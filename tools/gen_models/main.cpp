@@ -281,6 +281,89 @@ tGenModel Torch()
     return model;
 }
 
+// The dungeon's props stand on the floor centred on their tile's middle; the level
+// turns them in quarter turns about y. A tile's open floor spans -1.2 to 1.2 between
+// its walls. Rubble and cobwebs lie in halls and have no volume, so they never block
+// the way; the others do.
+tGenModel Pillar()
+{
+    tGenModel model = SingleJoint("Pillar");
+    tGenMesh mesh = Mesh("PillarShape", 0);
+    AddBox(mesh, V(-0.3f, 0.3f, -0.3f), V(0.3f, 2.7f, 0.3f), kStone, 0);
+    AddBox(mesh, V(-0.45f, 0, -0.45f), V(0.45f, 0.3f, 0.45f), kDarkStone, 1);
+    AddBox(mesh, V(-0.45f, 2.7f, -0.45f), V(0.45f, 3.0f, 0.45f), kDarkStone, 1);
+    model.meshes.push_back(mesh);
+    model.volumes.push_back({"PillarVolume", 0, true, V(-0.45f, 0, -0.45f), V(0.45f, 3.0f, 0.45f), 0.0f});
+    return model;
+}
+
+tGenModel Barrel()
+{
+    tGenModel model = SingleJoint("Barrel");
+    tGenMesh mesh = Mesh("BarrelShape", 0);
+    AddCylinder(mesh, 0.35f, 0, 0.9f, kWhite, 12);
+    model.meshes.push_back(mesh);
+    model.volumes.push_back({"BarrelVolume", 0, true, V(-0.35f, 0, -0.35f), V(0.35f, 0.9f, 0.35f), 0.0f});
+    return model;
+}
+
+tGenModel Crate()
+{
+    tGenModel model = SingleJoint("Crate");
+    tGenMesh mesh = Mesh("CrateShape", 0);
+    AddBox(mesh, V(-0.4f, 0, -0.4f), V(0.4f, 0.8f, 0.4f), kWhite);
+    model.meshes.push_back(mesh);
+    model.volumes.push_back({"CrateVolume", 0, true, V(-0.4f, 0, -0.4f), V(0.4f, 0.8f, 0.4f), 0.0f});
+    return model;
+}
+
+tGenModel Rubble()
+{
+    tGenModel model = SingleJoint("Rubble");
+    tGenMesh mesh = Mesh("RubbleShape", 0);
+    const struct {
+        float x, z, w, h, d;
+    } stones[] = {{-0.6f, -0.3f, 0.35f, 0.25f, 0.3f}, {-0.1f, 0.2f, 0.25f, 0.18f, 0.3f}, {0.3f, -0.5f, 0.3f, 0.2f, 0.2f},
+                  {0.5f, 0.4f, 0.2f, 0.12f, 0.25f},   {-0.4f, 0.6f, 0.18f, 0.1f, 0.15f}, {0.05f, -0.1f, 0.15f, 0.1f, 0.12f}};
+    for (size_t i = 0; i < sizeof stones / sizeof stones[0]; ++i)
+        AddBox(mesh, V(stones[i].x, 0, stones[i].z),
+               V(stones[i].x + stones[i].w, stones[i].h, stones[i].z + stones[i].d), i % 2 ? kDarkStone : kStone);
+    model.meshes.push_back(mesh);
+    return model;
+}
+
+// A web lying on the floor in a corner of the tile: spokes from the corner and three
+// threads across them, thin strips facing up.
+tGenModel Cobweb()
+{
+    tGenModel model = SingleJoint("Cobweb");
+    tGenMesh mesh = Mesh("CobwebShape", 0);
+    const tGenColor silk = {0.85f, 0.85f, 0.88f, 1};
+    const float y = 0.02f, w = 0.015f, corner = -1.2f;
+    const int spokes = 6;
+    auto strip = [&](float x0, float z0, float x1, float z1) {
+        const float dx = x1 - x0, dz = z1 - z0, length = std::sqrt(dx * dx + dz * dz);
+        const float nx = -dz / length * w, nz = dx / length * w;
+        const tVector3 corners[4] = {V(x0 - nx, y, z0 - nz), V(x0 + nx, y, z0 + nz), V(x1 + nx, y, z1 + nz),
+                                     V(x1 - nx, y, z1 - nz)};
+        AddQuad(mesh, corners, V(0, 1, 0), silk);
+    };
+    const float quarter = 1.5707963f;
+    for (int s = 0; s < spokes; ++s) {
+        const float t = quarter * static_cast<float>(s) / static_cast<float>(spokes - 1);
+        strip(corner, corner, corner + 1.2f * std::cos(t), corner + 1.2f * std::sin(t));
+    }
+    for (float radius : {0.35f, 0.7f, 1.05f})
+        for (int s = 0; s + 1 < spokes; ++s) {
+            const float t0 = quarter * static_cast<float>(s) / static_cast<float>(spokes - 1);
+            const float t1 = quarter * static_cast<float>(s + 1) / static_cast<float>(spokes - 1);
+            strip(corner + radius * std::cos(t0), corner + radius * std::sin(t0), corner + radius * std::cos(t1),
+                  corner + radius * std::sin(t1));
+        }
+    model.meshes.push_back(mesh);
+    return model;
+}
+
 bool WriteModels(const std::string& dir)
 {
     bool ok = SaveFile(dir + "AABB.mdl.bin", WriteBinaryModel(VolumeBox()));
@@ -311,6 +394,15 @@ bool WriteModels(const std::string& dir)
     for (const auto& ring : rings)
         ok = SaveFile(dir + "PlayerRing" + ring.name + ".mdl.bin", WriteBinaryModel(PlayerRing(ring.color))) && ok;
     ok = SaveFile(dir + "Torch.xml", WriteXMLModel(Torch())) && ok;
+    // The binary form has no emitters: this torch of the tileset has no flame.
+    ok = SaveFile(dir + "Torch.mdl.bin", WriteBinaryModel(Torch())) && ok;
+    const struct {
+        const char* file;
+        tGenModel (*make)();
+    } props[] = {{"Pillar.mdl.bin", Pillar}, {"Barrel.mdl.bin", Barrel}, {"Crate.mdl.bin", Crate},
+                 {"Rubble.mdl.bin", Rubble}, {"Cobweb.mdl.bin", Cobweb}};
+    for (const auto& prop : props)
+        ok = SaveFile(dir + prop.file, WriteBinaryModel(prop.make())) && ok;
     return ok;
 }
 
