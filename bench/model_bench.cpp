@@ -93,22 +93,18 @@ void BM_CollisionQueries(benchmark::State& state)
         if (volume->GetDynamic())
             moving.push_back(volume);
     }
-    const CSceneManager::tQuadCell* root = volumes[0]->GetQuadCell();
-    while (root->parent != nullptr)
-        root = root->parent;
-    std::vector<tCollision> hits;
+    std::vector<CSceneManager::tCollision> hits;
     std::vector<CSceneQuadNode*> nodes;
     size_t i = 0;
     for (auto _ : state) {
         CSceneSpatial* volume = volumes[i++ % volumes.size()];
         hits.clear();
-        CSpatialQueries::GetColliding(root, volume, hits);
+        scene.GetColliding(volume, hits);
         const tVector3 centre = volume->GetWorldCenter();
         hits.clear();
-        CSpatialQueries::GetCollidingAABB(root, tVector3{centre.x - 2, 0, centre.z - 2},
-                                          tVector3{centre.x + 2, 2, centre.z + 2}, hits);
+        scene.GetCollidingAABB(tVector3{centre.x - 2, 0, centre.z - 2}, tVector3{centre.x + 2, 2, centre.z + 2}, hits);
         nodes.clear();
-        CSpatialQueries::RayTest(root, centre, tVector3{centre.x + 10, 1, centre.z - 10}, nodes, SCENE_NODE_SPATIAL);
+        scene.RayTest(centre, tVector3{centre.x + 10, 1, centre.z - 10}, nodes, SCENE_NODE_SPATIAL);
         benchmark::DoNotOptimize(hits.data());
     }
     state.SetItemsProcessed(state.iterations() * 3);

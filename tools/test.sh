@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 tools/setup.sh
 jobs=$(nproc)
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DMURKHAVEN_SANITIZE=ON -DMURKHAVEN_BENCH=OFF
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DMURKHAVEN_SANITIZE=ON
 cmake --build build-test -j "$jobs"
 
 export LIBGL_ALWAYS_SOFTWARE=1
