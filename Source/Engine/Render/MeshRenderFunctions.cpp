@@ -22,20 +22,23 @@ constexpr unsigned kSourceConstant = 2;
 constexpr unsigned kDepthLess = 4;
 const char* const kUnshadowedNames[] = {"pPlaneShape2", "pPlaneShape3", "backface"};
 
-// The mesh node the function may draw, with the renderer; null when either is missing.
-CSceneMesh* DrawableMesh(CSceneRenderNode* node, IPainter*& renderer)
-{
-    renderer = CRendererFactory::GetInstance()->GetRenderer();
-    if (renderer == nullptr || node == nullptr || !node->IsType(SCENE_NODE_MESH))
-        return nullptr;
-    return static_cast<CSceneMesh*>(node);
-}
-
 void SetWorld(IPainter* renderer, CSceneMesh* node)
 {
     if (node->GetDirty())
         node->UpdateWorld();
     renderer->SetMatrix(kWorld, node->GetWorld());
+}
+
+// The mesh node the function may draw, with the renderer and the node's world matrix
+// set; null (nothing set) when either is missing.
+CSceneMesh* BeginMesh(CSceneRenderNode* node, IPainter*& renderer)
+{
+    renderer = CRendererFactory::GetInstance()->GetRenderer();
+    if (renderer == nullptr || node == nullptr || !node->IsType(SCENE_NODE_MESH))
+        return nullptr;
+    CSceneMesh* mesh = static_cast<CSceneMesh*>(node);
+    SetWorld(renderer, mesh);
+    return mesh;
 }
 
 void DrawSubMesh(IPainter* renderer, const CMesh* mesh, unsigned i)
@@ -148,12 +151,16 @@ void ShadowPass(IPainter* renderer, CSceneMesh* node, const CLightState& light)
     }
 }
 
-CLightingState UnlitState()
+// The main pass without lighting; the lighting state is given back afterwards.
+void UnlitMainPass(IPainter* renderer, CSceneMesh* node)
 {
+    const CLightingState saved = *renderer->GetLightingState();
     CLightingState unlit;
     unlit.SetEnabled(false);
     unlit.SetAmbient(0.2f, 0.2f, 0.2f, 1.0f);
-    return unlit;
+    renderer->SetLightingState(unlit, false);
+    MainPass(renderer, node);
+    renderer->SetLightingState(saved, false);
 }
 
 }  // namespace
@@ -181,10 +188,9 @@ int FindNearestLight(IPainter* renderer, CSceneQuadNode* node)
 void RenderMesh(CSceneRenderNode* node)
 {
     IPainter* renderer = nullptr;
-    CSceneMesh* mesh = DrawableMesh(node, renderer);
+    CSceneMesh* mesh = BeginMesh(node, renderer);
     if (mesh == nullptr)
         return;
-    SetWorld(renderer, mesh);
     const int light = FindNearestLight(renderer, mesh);
     if (light >= 0 && CastsShadow(mesh))
         ShadowPass(renderer, mesh, *renderer->GetLightState(light));
@@ -194,42 +200,29 @@ void RenderMesh(CSceneRenderNode* node)
 void RenderMeshNoShadow(CSceneRenderNode* node)
 {
     IPainter* renderer = nullptr;
-    CSceneMesh* mesh = DrawableMesh(node, renderer);
-    if (mesh == nullptr)
-        return;
-    SetWorld(renderer, mesh);
-    MainPass(renderer, mesh);
+    if (CSceneMesh* mesh = BeginMesh(node, renderer))
+        MainPass(renderer, mesh);
 }
 
 void RenderMeshNoLighting(CSceneRenderNode* node)
 {
     IPainter* renderer = nullptr;
-    CSceneMesh* mesh = DrawableMesh(node, renderer);
-    if (mesh == nullptr)
-        return;
-    SetWorld(renderer, mesh);
-    const CLightingState saved = *renderer->GetLightingState();
-    renderer->SetLightingState(UnlitState(), false);
-    MainPass(renderer, mesh);
-    renderer->SetLightingState(saved, false);
+    if (CSceneMesh* mesh = BeginMesh(node, renderer))
+        UnlitMainPass(renderer, mesh);
 }
 
 void RenderMeshNoLightingNoDepthWrite(CSceneRenderNode* node)
 {
     IPainter* renderer = nullptr;
-    CSceneMesh* mesh = DrawableMesh(node, renderer);
+    CSceneMesh* mesh = BeginMesh(node, renderer);
     if (mesh == nullptr)
         return;
-    SetWorld(renderer, mesh);
-    const CDepthState savedDepth = *renderer->GetDepthState();
+    const CDepthState saved = *renderer->GetDepthState();
     CDepthState depth;
     depth.SetCompare(kDepthLess);
     depth.SetZWrite(false);
     depth.SetDepthTest(true);
     renderer->SetDepthState(depth, false);
-    const CLightingState savedLighting = *renderer->GetLightingState();
-    renderer->SetLightingState(UnlitState(), false);
-    MainPass(renderer, mesh);
-    renderer->SetLightingState(savedLighting, false);
-    renderer->SetDepthState(savedDepth, false);
+    UnlitMainPass(renderer, mesh);
+    renderer->SetDepthState(saved, false);
 }
