@@ -71,6 +71,24 @@ public:
     void Create(const char*) override {}
 };
 
+// Holds a texture through its own bucket, as a tileset does.
+class CBucketOwnerResource : public CTextResource<RESOURCE_LEVEL_TILESET> {
+public:
+    void Create(const char* path) override
+    {
+        m_Bucket.LoadResource("a.tga", RESOURCE_TEXTURE);
+        CTextResource::Create(path);
+    }
+    void Destroy() override
+    {
+        m_Bucket.Destroy();
+        CTextResource::Destroy();
+    }
+
+private:
+    CResourceBucket m_Bucket;
+};
+
 typedef CTextResource<RESOURCE_TEXTURE> CTestTexture;
 typedef CTextResource<RESOURCE_3D_SAMPLE> CTestSound;
 
@@ -424,6 +442,18 @@ TEST_F(ResourceManagerTest, KillInstanceDestroysEverythingWhateverTheCounts)
     // A new manager starts empty.
     EXPECT_EQ(Manager()->GetNumberOfResources(), 0u);
     EXPECT_STREQ(Manager()->GetResourceDirectory(RESOURCE_TEXTURE), "");
+}
+
+// Teardown goes in path order, so the texture (under Resources/Graphics) goes before the
+// owner that still holds it (under Resources/Scripts).
+TEST_F(ResourceManagerTest, KillInstanceWithAnOwnerStillFiledReleasesNothingTwice)
+{
+    CResourceManager::RegisterResourceClass(RESOURCE_LEVEL_TILESET, &MakeResourceObject<CBucketOwnerResource>);
+    Manager()->LoadResource("default.tst.xml", RESOURCE_LEVEL_TILESET);
+    ASSERT_EQ(Manager()->GetNumberOfResources(), 2u);
+
+    CResourceManager::KillInstance();
+    EXPECT_EQ(g_nDeleted, 2);
 }
 
 TEST_F(ResourceManagerTest, RegistersTheGameDirectories)

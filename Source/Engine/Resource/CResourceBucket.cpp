@@ -50,5 +50,6 @@ void CResourceBucket::Destroy()
     std::map<std::string, IResource*, tResourceNameComp> held;
     held.swap(m_Resources);
     for (auto& entry : held)
-        entry.second->Release();
+        if (m_pManager->IsAlive(entry.second))
+            entry.second->Release();
 }

@@ -42,6 +42,7 @@ void CResourceManager::KillInstance()
 // themselves; each round takes whatever is first at that moment.
 CResourceManager::~CResourceManager()
 {
+    m_bTearingDown = true;
     while (!m_Resources.empty()) {
         IResource* resource = m_Resources.begin()->second;
         m_Resources.erase(m_Resources.begin());
@@ -166,6 +167,16 @@ bool CResourceManager::TakeOut(IResource* resource)
         return false;
     m_Unfiled.erase(unfiled);
     return true;
+}
+
+bool CResourceManager::IsAlive(const IResource* resource) const
+{
+    if (!m_bTearingDown)
+        return true;
+    for (const auto& entry : m_Resources)
+        if (entry.second == resource)
+            return true;
+    return std::find(m_Unfiled.begin(), m_Unfiled.end(), resource) != m_Unfiled.end();
 }
 
 void CResourceManager::DeleteResource(IResource* resource)

@@ -65,6 +65,9 @@ public:
     // Writes the registry to the log as "LoadedResources".
     void LogResources() const;
     unsigned GetNumberOfResources() const { return static_cast<unsigned>(m_Resources.size()); }
+    // False only while KillInstance runs and the object has already been deleted, so an
+    // owner torn down after what it holds releases nothing twice. Compares pointers only.
+    bool IsAlive(const IResource* resource) const;
 
     CResourceManager(const CResourceManager&) = delete;
     CResourceManager& operator=(const CResourceManager&) = delete;
@@ -83,6 +86,7 @@ private:
     std::string m_Directories[NUM_RESOURCE_TYPES];
     // Loaded resources that Create left without a file name; owned until released.
     std::vector<IResource*> m_Unfiled;
+    bool m_bTearingDown = false;
 
     static CResourceManager* m_pInstance;
 };
