@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -114,6 +117,48 @@ TEST_F(AVIFile, EndOfTheMovieRewindsAndKeepsTheLastFrameUntilFrameOne)
     ExpectFrame(1, 74);
     EXPECT_TRUE(m_Movie.Update(0.05f));
     ExpectFrame(1, 1);
+}
+
+TEST_F(AVIFile, StallLongerThanTheMovieEndsIt)
+{
+    ASSERT_TRUE(m_Movie.Create(MoviePath(1).c_str(), true, false, kSize, kSize));
+    m_Movie.Update(0.0f);
+    EXPECT_FALSE(m_Movie.Update(1e30f));
+    EXPECT_EQ(m_Movie.GetCurrentFrame(), 0u);
+    EXPECT_FLOAT_EQ(m_Movie.GetElapsed(), 0.0f);
+}
+
+// A one-frame movie whose stream header claims 100000 frames per second.
+std::string WriteSubMillisecondMovie()
+{
+    const std::string path = testing::TempDir() + "/TooFast.avi";
+    if (std::system(("ffmpeg -y -loglevel error -f lavfi -i color=s=16x16:r=10 -frames:v 1 -c:v ffv1 "
+                     "-pix_fmt bgr0 " + path).c_str()) != 0)
+        return "";
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string file(bytes.begin(), bytes.end());
+    const size_t header = file.find("strh");
+    if (header == std::string::npos || header + 36 > bytes.size())
+        return "";
+    // The stream header's scale and rate follow its type, handler, flags, priority,
+    // language and initial frames.
+    const uint32_t fields[2] = {1, 100000};
+    for (int f = 0; f < 2; ++f) {
+        for (int b = 0; b < 4; ++b)
+            bytes[header + 28 + 4 * f + b] = static_cast<char>((fields[f] >> (8 * b)) & 0xFF);
+    }
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+TEST_F(AVIFile, RefusesAMovieTooShortToTime)
+{
+    const std::string path = WriteSubMillisecondMovie();
+    ASSERT_FALSE(path.empty());
+    EXPECT_FALSE(m_Movie.Create(path.c_str(), true, false, kSize, kSize));
+    EXPECT_EQ(m_Movie.GetTexture(), nullptr);
+    EXPECT_FALSE(m_Movie.Update(1.0f));
 }
 
 TEST_F(AVIFile, SoundtrackIsLoadedAndStartsPausedWithTheMovie)

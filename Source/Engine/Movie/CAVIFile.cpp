@@ -83,6 +83,11 @@ bool CAVIFile::InitVideo()
     m_nFrameCount = m_pMovie->GetFrameCount();
     m_fFrameDuration =
         static_cast<float>(m_pMovie->GetFrameTimeMs(m_nFrameCount)) / static_cast<float>(m_nFrameCount) * 0.001f;
+    // A movie shorter than a millisecond has no frame that any elapsed time could pick.
+    if (!(m_fFrameDuration > 0.0f)) {
+        LogRefusal(std::string("\"") + m_szPath + "\" is too short to time its frames");
+        return false;
+    }
     const int nBytes = m_nTargetWidth * m_nTargetHeight * static_cast<int>(kBytesPerPixel);
     pMemory->AllocateObjectDirect(m_pPixels, nBytes);
     std::memset(m_pPixels, 0, static_cast<size_t>(nBytes));
@@ -140,13 +145,16 @@ bool CAVIFile::Update(float seconds)
     m_fElapsed += seconds;
     if (m_pTexture == nullptr)
         return false;
-    const uint32_t frame = static_cast<uint32_t>(m_fElapsed / m_fFrameDuration);
-    const uint32_t previous = m_nCurrentFrame;
-    m_nCurrentFrame = frame;
-    if (frame >= m_nFrameCount) {
+    // Compared before the cast: a position past the range of the frame index would
+    // not survive it.
+    const float position = m_fElapsed / m_fFrameDuration;
+    if (!(position < static_cast<float>(m_nFrameCount))) {
         Reset();
         return false;
     }
+    const uint32_t frame = static_cast<uint32_t>(position);
+    const uint32_t previous = m_nCurrentFrame;
+    m_nCurrentFrame = frame;
     if (frame != previous)
         DrawFrame(frame);
     return true;
