@@ -117,15 +117,18 @@ void CLevelHallBuilder::OpenDoor(int16_t x, int16_t z)
     m_Layout.KillWallTile(x, z);
     if (m_Layout.GetFloorTile(x, z) == nullptr)
         m_Layout.SpawnFloorTile(x, z);
-    m_Layout.SetFloorTileTexture(x, z, 0, kHallFloorTexture);
-    if (PYX::Rand() % 10 == 0)
-        m_Layout.SetFloorTileTexture(
-            x, z, 1, m_Config.GetFloorDetailTexture(DrawIndex(m_Config.GetNumberOfFloorDetailTextures())));
+    PaveHallFloor(x, z);
 }
 
 void CLevelHallBuilder::SpawnHallFloor(int16_t x, int16_t z)
 {
     m_Layout.SpawnFloorTile(x, z);
+    PaveHallFloor(x, z);
+}
+
+// The hall floor texture, and one time in ten a floor detail over it.
+void CLevelHallBuilder::PaveHallFloor(int16_t x, int16_t z)
+{
     m_Layout.SetFloorTileTexture(x, z, 0, kHallFloorTexture);
     if (PYX::Rand() % 10 == 0)
         m_Layout.SetFloorTileTexture(

@@ -35,6 +35,7 @@ private:
     void OpenDoor(int16_t x, int16_t z);
     void WidenHall(const CLevelHallSearch::tNode& node);
     void SpawnHallFloor(int16_t x, int16_t z);
+    void PaveHallFloor(int16_t x, int16_t z);
     void PlaceLight(int16_t x, int16_t z);
     void PlaceSpawnPoint(const CLevelHallSearch::tNode& node);
     void CloseTile(int16_t x, int16_t z);
