@@ -101,6 +101,22 @@ TEST_F(AudioSystemTest, PausedAndNeverStartedChannelsStillPlayUntilTheyEnd)
     Free(sound);
 }
 
+TEST_F(AudioSystemTest, PausingASoundThatHasEndedDoesNotRevive)
+{
+    // The sound ends between two updates; a pause in that gap (the game opening its
+    // pause menu) must neither keep the channel nor let the unpause replay the sound.
+    CAudioSound* sound = Load(m_Blip, AUDIO_SAMPLE);
+    const tChannelId ended = m_pSystem->PlaySound(sound, false);
+    Sleep(0.3);
+    m_pSystem->SetPaused(ended, true);
+    EXPECT_FALSE(m_pSystem->IsPlaying(ended));
+    m_pSystem->Update();
+    EXPECT_EQ(m_pSystem->GetPlayingCount(), 0);
+    m_pSystem->SetPaused(ended, false);
+    EXPECT_FALSE(m_pSystem->IsPlaying(ended));
+    Free(sound);
+}
+
 TEST_F(AudioSystemTest, WhenEveryChannelIsTakenTheOldestGoes)
 {
     CAudioSound* sound = Load(m_Tone, AUDIO_SAMPLE);

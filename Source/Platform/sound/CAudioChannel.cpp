@@ -189,6 +189,10 @@ void CAudioChannel::SetPaused(bool bPaused)
 {
     if (m_pSound == nullptr || bPaused == m_bPaused)
         return;
+    // A playing that ended before the next update stays ended: marked paused it would
+    // keep its channel, and the unpause would start it again from the beginning.
+    if (bPaused && IsFinished())
+        return;
     m_bPaused = bPaused;
     if (bPaused)
         alSourcePause(m_nSource);
