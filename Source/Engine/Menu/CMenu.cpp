@@ -15,15 +15,12 @@ namespace {
 
 const unsigned kQuadVertices = 1024;
 
+// Source-alpha blending; the default record already passes every fragment and
+// blends source alpha over one minus source alpha.
 CAlphaState BlendingState()
 {
     CAlphaState alpha;
     alpha.SetEnabled(true);
-    alpha.SetTest(true);
-    alpha.SetFunction(0);
-    alpha.SetRef(0);
-    alpha.SetSrcCoeff(2);
-    alpha.SetDestCoeff(4);
     return alpha;
 }
 
