@@ -5,6 +5,7 @@
 #include "CRendererFactory.h"
 #include "IPainter.h"
 #include "ITexture.h"
+#include "Matrix.h"
 #include "core/MemManager.h"
 
 #include <GL/gl.h>
@@ -426,3 +427,46 @@ TEST_F(FrescoStates, LightingMaterialAndPointSpritesReachTheDriver)
 }
 
 }  // namespace
+
+// The new window of a switch gets a new context: the states that the renderer holds as
+// current must be in force there too, or a set equal to them would be skipped.
+TEST_F(FrescoStates, ASwitchToFullScreenKeepsTheCurrentStatesInForce)
+{
+    CDepthState depth = *m_pRenderer->GetDepthState();
+    depth.SetDepthTest(true);
+    depth.SetCompare(5);
+    ASSERT_TRUE(m_pRenderer->SetDepthState(depth, false));
+    CLightingState lighting = *m_pRenderer->GetLightingState();
+    lighting.SetEnabled(true);
+    ASSERT_TRUE(m_pRenderer->SetLightingState(lighting, false));
+    CLightState light;
+    light.SetType(0);
+    light.SetPosition(1, 2, 3);
+    ASSERT_TRUE(m_pRenderer->SetLightState(1, light, false));
+    CTextureCombineState combine = *m_pRenderer->GetTextureCombineState(3);
+    combine.SetFuncRGB(2);
+    ASSERT_TRUE(m_pRenderer->SetTextureCombineState(3, combine, false));
+    tMatrix4x4 projection;
+    for (int i = 0; i < 16; ++i)
+        projection.m[i] = (i % 5 == 0) ? 0.5f : 0.0f;
+    ASSERT_TRUE(m_pRenderer->SetMatrix(MATRIX_PROJECTION, projection));
+    m_pRenderer->SetClearColor(0x000000FF);
+
+    WindowHandle window = m_pRenderer->GetHWND();
+    ASSERT_TRUE(m_pRenderer->ChangeMode(window, 32, 32, false, tBufferParams()));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_EQ(Integer(GL_DEPTH_FUNC), GL_LEQUAL);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT1));
+    GLfloat v[16];
+    glGetLightfv(GL_LIGHT1, GL_POSITION, v);
+    EXPECT_TRUE(v[0] == 1.0f && v[1] == 2.0f && v[2] == 3.0f && v[3] == 1.0f);
+    glGetFloatv(GL_PROJECTION_MATRIX, v);
+    EXPECT_EQ(v[0], 0.5f);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, v);
+    EXPECT_EQ(v[0], 1.0f);
+    glActiveTexture(GL_TEXTURE3);
+    EXPECT_EQ(TexEnv(GL_COMBINE_RGB), GL_ADD);
+    EXPECT_EQ(Integer(GL_MODELVIEW_STACK_DEPTH), 2);  // the view kept below the top
+    EXPECT_FALSE(m_pRenderer->SetLightingState(lighting, false));
+}
