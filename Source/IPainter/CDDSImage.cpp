@@ -73,6 +73,9 @@ bool CDDSImage::Create(const char* file)
     if (magic != kMagic || headerSize != 124 || (flags & (kFlagCaps | kFlagPixelFormat)) != (kFlagCaps | kFlagPixelFormat) ||
         !ChooseLayout(pf, layout))
         return false;
+    // Each edge alone within the limit keeps the product below 64 bits.
+    if (width > kMaxImageBytes || height > kMaxImageBytes)
+        return false;
     // A DXT level covers whole 4×4 blocks: a 2×2 or 6×6 image still needs whole blocks.
     const uint64_t size = layout.blockSize == 4
                               ? ((uint64_t(width) + 3) / 4) * ((uint64_t(height) + 3) / 4) * layout.blockBytes
