@@ -269,14 +269,47 @@ bool CFresco::Create(WindowHandle window, int width, int height, bool windowed, 
     m_nVertexProfile = PYX::LatestVertexProfile();
     m_nFragmentProfile = PYX::LatestFragmentProfile();
 
+    PrepareModelViewStack();
+    for (unsigned which = 0; which < NUM_MATRICES; ++which)
+        SetMatrix(which, m_Matrices[which]);
+    return IPainter::Create(window, width, height, windowed, params);
+}
+
+void CFresco::PrepareModelViewStack()
+{
     // The view is kept one level below the top of the model-view stack; give the first
     // view something to pop.
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glPushMatrix();
-    for (unsigned which = 0; which < NUM_MATRICES; ++which)
-        SetMatrix(which, m_Matrices[which]);
-    return IPainter::Create(window, width, height, windowed, params);
+}
+
+void CFresco::ReapplyCurrentState()
+{
+    SetClearColor(m_nClearColor);
+    for (unsigned unit = 0; unit < m_nMaxTextures; ++unit) {
+        SetTextureState(static_cast<int>(unit), m_pTextureStates[unit], true);
+        SetTextureCombineState(static_cast<int>(unit), m_pTextureCombineStates[unit], true);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    SetFillState(*m_pFillState, true);
+    SetDepthState(*m_pDepthState, true);
+    SetCullState(*m_pCullState, true);
+    SetAlphaState(*m_pAlphaState, true);
+    SetShadeState(*m_pShadeState, true);
+    SetMaterialState(*m_pMaterialState, true);
+    SetLightingState(*m_pLightingState, true);
+    SetPointSpriteState(*m_pPointSpriteState, true);
+    SetStencilState(*m_pStencilState, true);
+    PrepareModelViewStack();
+    SetMatrix(MATRIX_VIEW, m_Matrices[MATRIX_VIEW]);
+    SetMatrix(MATRIX_PROJECTION, m_Matrices[MATRIX_PROJECTION]);
+    // Lights are given after the view, as callers set them.
+    const CLightState unset;
+    for (unsigned i = 0; i < m_nMaxLights; ++i)
+        if (!(m_pLightStates[i] == unset))
+            SetLightState(static_cast<int>(i), m_pLightStates[i], true);
+    SetMatrix(MATRIX_WORLD, m_Matrices[MATRIX_WORLD]);
 }
 
 bool CFresco::ChangeMode(WindowHandle& window, int width, int height, bool windowed, const tBufferParams& params)
@@ -308,6 +341,8 @@ bool CFresco::ChangeMode(WindowHandle& window, int width, int height, bool windo
     if (result && !rememberedFirst && rememberedWindow != window)
         RemoveTarget(rememberedWindow);
     if (result) {
+        // The new window's context starts from OpenGL's defaults.
+        ReapplyCurrentState();
         // The new window's display has its own ramp; brightness keeps working after the change.
         m_bRampSaved = PYX::GetGammaRamp(m_pWindow, m_nSavedRamp[0], m_nSavedRamp[1], m_nSavedRamp[2]);
         if (m_bRampSaved && m_fGamma != 1.0f)

@@ -82,6 +82,10 @@ private:
     // streams to the last two units.
     bool SetUpStreams(IVertexBuffer* buffer, bool indexed);
     void SwitchOffStreams(bool texturesFirst);
+    void PrepareModelViewStack();
+    // Brings a context made for a new window the clear colour, the matrices and every
+    // state that the cache holds as current.
+    void ReapplyCurrentState();
 
     std::map<WindowHandle, tRenderTarget*> m_Targets;
     tRenderTarget* m_pCurrentTarget;

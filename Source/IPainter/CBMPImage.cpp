@@ -1,6 +1,7 @@
 #include "CBMPImage.h"
 
-#include "ImageFile.h"
+#include "CBinaryReader.h"
+#include "CBinaryWriter.h"
 
 #include <cstring>
 
@@ -23,13 +24,17 @@ bool CBMPImage::Create(const char* file)
     std::vector<uint8_t> bytes;
     if (!ReadImageFile(file, bytes))
         return false;
-    PYX::CByteReader in(bytes.data(), bytes.size());
-    uint16_t magic, reserved1, reserved2, planes, bits;
-    uint32_t fileSize, dataOffset, infoSize, compression;
-    int32_t width, height;
-    if (!in.U16(magic) || !in.U32(fileSize) || !in.U16(reserved1) || !in.U16(reserved2) || !in.U32(dataOffset) ||
-        !in.U32(infoSize) || !in.I32(width) || !in.I32(height) || !in.U16(planes) || !in.U16(bits) ||
-        !in.U32(compression))
+    PYX::CBinaryReader in(bytes.data(), bytes.size(), file);
+    const uint16_t magic = in.ReadU16();
+    in.Skip(8);  // file size and two reserved words
+    const uint32_t dataOffset = in.ReadU32();
+    in.Skip(4);  // information header size
+    const int32_t width = in.ReadS32();
+    const int32_t height = in.ReadS32();
+    const uint16_t planes = in.ReadU16();
+    const uint16_t bits = in.ReadU16();
+    const uint32_t compression = in.ReadU32();
+    if (in.Failed())
         return false;
     if (magic != 0x4D42 || planes != 1 || bits != 24 || compression != 0 || width < 0 || height < 0)
         return false;
@@ -63,25 +68,25 @@ bool CBMPImage::Save(const char* file)
     if (m_nFormat != IMAGE_FORMAT_BGR || packedRow * m_nHeight > m_nSize || imageSize > kMaxImageBytes ||
         m_nWidth > 0x7FFFFFFF || m_nHeight > 0x7FFFFFFF)
         return false;
-    std::string out;
-    out += "BM";
-    PYX::PutU32(out, static_cast<uint32_t>(kHeadersSize + imageSize));
-    PYX::PutU16(out, 0);
-    PYX::PutU16(out, 0);
-    PYX::PutU32(out, kHeadersSize);
-    PYX::PutU32(out, 40);
-    PYX::PutU32(out, m_nWidth);
-    PYX::PutU32(out, m_nHeight);
-    PYX::PutU16(out, 1);
-    PYX::PutU16(out, 24);
-    PYX::PutU32(out, 0);
-    PYX::PutU32(out, static_cast<uint32_t>(imageSize));
+    PYX::CBinaryWriter out;
+    out.WriteBytes("BM", 2);
+    out.WriteU32(static_cast<uint32_t>(kHeadersSize + imageSize));
+    out.WriteU16(0);
+    out.WriteU16(0);
+    out.WriteU32(kHeadersSize);
+    out.WriteU32(40);
+    out.WriteU32(m_nWidth);
+    out.WriteU32(m_nHeight);
+    out.WriteU16(1);
+    out.WriteU16(24);
+    out.WriteU32(0);
+    out.WriteU32(static_cast<uint32_t>(imageSize));
     for (int i = 0; i < 4; ++i)
-        PYX::PutU32(out, 0);
-    const std::string padding(static_cast<size_t>(stride - packedRow), '\0');
+        out.WriteU32(0);
+    const std::vector<uint8_t> padding(static_cast<size_t>(stride - packedRow), 0);
     for (unsigned row = 0; row < m_nHeight; ++row) {
-        out.append(reinterpret_cast<const char*>(m_pData) + row * packedRow, static_cast<size_t>(packedRow));
-        out += padding;
+        out.WriteBytes(m_pData + row * packedRow, static_cast<size_t>(packedRow));
+        out.WriteBytes(padding.data(), padding.size());
     }
-    return WriteImageFile(file, out);
+    return WriteImageFile(file, out.GetData());
 }

@@ -1,6 +1,6 @@
 #include "CDDSImage.h"
 
-#include "ImageFile.h"
+#include "CBinaryReader.h"
 
 CDDSImage::CDDSImage() : m_nBlockSize(0), m_nBlockBytes(0) {}
 CDDSImage::~CDDSImage() = default;
@@ -62,16 +62,30 @@ bool CDDSImage::Create(const char* file)
     std::vector<uint8_t> bytes;
     if (!ReadImageFile(file, bytes))
         return false;
-    PYX::CByteReader in(bytes.data(), bytes.size());
-    uint32_t magic, headerSize, flags, height, width;
+    PYX::CBinaryReader in(bytes.data(), bytes.size(), file);
+    const uint32_t magic = in.ReadU32();
+    const uint32_t headerSize = in.ReadU32();
+    const uint32_t flags = in.ReadU32();
+    const uint32_t height = in.ReadU32();
+    const uint32_t width = in.ReadU32();
+    in.Skip(60);
     tPixelFormat pf;
-    if (!in.U32(magic) || !in.U32(headerSize) || !in.U32(flags) || !in.U32(height) || !in.U32(width) ||
-        !in.Skip(60) || !in.U32(pf.flags) || !in.U32(pf.fourCC) || !in.U32(pf.bits) || !in.U32(pf.red) ||
-        !in.U32(pf.green) || !in.U32(pf.blue) || !in.U32(pf.alpha) || !in.Skip(20))
+    pf.flags = in.ReadU32();
+    pf.fourCC = in.ReadU32();
+    pf.bits = in.ReadU32();
+    pf.red = in.ReadU32();
+    pf.green = in.ReadU32();
+    pf.blue = in.ReadU32();
+    pf.alpha = in.ReadU32();
+    in.Skip(20);
+    if (in.Failed())
         return false;
     tLayout layout;
     if (magic != kMagic || headerSize != 124 || (flags & (kFlagCaps | kFlagPixelFormat)) != (kFlagCaps | kFlagPixelFormat) ||
         !ChooseLayout(pf, layout))
+        return false;
+    // Each edge alone within the limit keeps the product below 64 bits.
+    if (width > kMaxImageBytes || height > kMaxImageBytes)
         return false;
     // A DXT level covers whole 4×4 blocks: a 2×2 or 6×6 image still needs whole blocks.
     const uint64_t size = layout.blockSize == 4
@@ -79,7 +93,7 @@ bool CDDSImage::Create(const char* file)
                               : uint64_t(width) * height * layout.blockBytes;
     if (size > in.Remaining() || size > kMaxImageBytes)
         return false;
-    ReplaceData(in.Current(), static_cast<unsigned>(size));
+    ReplaceData(bytes.data() + in.GetPosition(), static_cast<unsigned>(size));
     m_nWidth = width;
     m_nHeight = height;
     m_nFormat = layout.format;

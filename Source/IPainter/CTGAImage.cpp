@@ -1,6 +1,7 @@
 #include "CTGAImage.h"
 
-#include "ImageFile.h"
+#include "CBinaryReader.h"
+#include "CBinaryWriter.h"
 
 CTGAImage::CTGAImage() = default;
 CTGAImage::~CTGAImage() = default;
@@ -16,11 +17,21 @@ struct tTGAHeader {
     uint8_t bits, descriptor;
 };
 
-bool ReadHeader(PYX::CByteReader& in, tTGAHeader& h)
+bool ReadHeader(PYX::CBinaryReader& in, tTGAHeader& h)
 {
-    return in.U8(h.idLength) && in.U8(h.colorMapType) && in.U8(h.imageType) && in.U16(h.colorMapFirst) &&
-           in.U16(h.colorMapLength) && in.U8(h.colorMapEntrySize) && in.U16(h.xOrigin) && in.U16(h.yOrigin) &&
-           in.I16(h.width) && in.I16(h.height) && in.U8(h.bits) && in.U8(h.descriptor);
+    h.idLength = in.ReadU8();
+    h.colorMapType = in.ReadU8();
+    h.imageType = in.ReadU8();
+    h.colorMapFirst = in.ReadU16();
+    h.colorMapLength = in.ReadU16();
+    h.colorMapEntrySize = in.ReadU8();
+    h.xOrigin = in.ReadU16();
+    h.yOrigin = in.ReadU16();
+    h.width = in.ReadS16();
+    h.height = in.ReadS16();
+    h.bits = in.ReadU8();
+    h.descriptor = in.ReadU8();
+    return !in.Failed();
 }
 
 bool Accepted(const tTGAHeader& h)
@@ -52,7 +63,7 @@ bool CTGAImage::Create(const char* file)
     std::vector<uint8_t> bytes;
     if (!ReadImageFile(file, bytes))
         return false;
-    PYX::CByteReader in(bytes.data(), bytes.size());
+    PYX::CBinaryReader in(bytes.data(), bytes.size(), file);
     tTGAHeader header;
     if (!ReadHeader(in, header) || !Accepted(header))
         return false;
@@ -61,7 +72,7 @@ bool CTGAImage::Create(const char* file)
     // A file that ends before its pixels do is refused, not taken as a partial image.
     if (size > in.Remaining() || size > kMaxImageBytes)
         return false;
-    ReplaceData(in.Current(), static_cast<unsigned>(size));
+    ReplaceData(bytes.data() + in.GetPosition(), static_cast<unsigned>(size));
     m_nWidth = static_cast<unsigned>(header.width);
     m_nHeight = static_cast<unsigned>(header.height);
     m_nFormat = kFormatByBytes[bytesPerPixel];
@@ -74,19 +85,19 @@ bool CTGAImage::Save(const char* file)
     const uint64_t size = uint64_t(bits / 8) * m_nWidth * m_nHeight;
     if (bits == 0 || m_nWidth > 0xFFFF || m_nHeight > 0xFFFF || size > m_nSize || (size > 0 && m_pData == nullptr))
         return false;
-    std::string out;
-    PYX::PutU8(out, 0);
-    PYX::PutU8(out, 0);
-    PYX::PutU8(out, m_nFormat == IMAGE_FORMAT_LUMINANCE ? 3 : 2);
-    PYX::PutU16(out, 0);
-    PYX::PutU16(out, 0);
-    PYX::PutU8(out, 0);
-    PYX::PutU16(out, 0);
-    PYX::PutU16(out, 0);
-    PYX::PutU16(out, static_cast<uint16_t>(m_nWidth));
-    PYX::PutU16(out, static_cast<uint16_t>(m_nHeight));
-    PYX::PutU8(out, static_cast<uint8_t>(bits));
-    PYX::PutU8(out, 0);
-    out.append(reinterpret_cast<const char*>(m_pData), static_cast<size_t>(size));
-    return WriteImageFile(file, out);
+    PYX::CBinaryWriter out;
+    out.WriteU8(0);
+    out.WriteU8(0);
+    out.WriteU8(m_nFormat == IMAGE_FORMAT_LUMINANCE ? 3 : 2);
+    out.WriteU16(0);
+    out.WriteU16(0);
+    out.WriteU8(0);
+    out.WriteU16(0);
+    out.WriteU16(0);
+    out.WriteU16(static_cast<uint16_t>(m_nWidth));
+    out.WriteU16(static_cast<uint16_t>(m_nHeight));
+    out.WriteU8(static_cast<uint8_t>(bits));
+    out.WriteU8(0);
+    out.WriteBytes(m_pData, static_cast<size_t>(size));
+    return WriteImageFile(file, out.GetData());
 }

@@ -5,11 +5,11 @@
 #include "CTGAImage.h"
 #include "AtomicFile.h"
 #include "FileSystem.h"
-#include "ImageFile.h"
 #include "StringCompare.h"
 #include "core/MemManager.h"
 
 #include <cstring>
+#include <string>
 
 unsigned ImageBytesPerPixel(ImageFormat format)
 {
@@ -126,13 +126,13 @@ bool IImage::ReadImageFile(const char* file, std::vector<uint8_t>& bytes)
     return PYX::ReadWholeFile(file, bytes);
 }
 
-bool IImage::WriteImageFile(const char* file, const std::string& bytes)
+bool IImage::WriteImageFile(const char* file, const std::vector<unsigned char>& bytes)
 {
     if (file != nullptr)
         SetFilename(file);
     if (m_pFilename == nullptr)
         return false;
-    return PYX::WriteFileAtomically(PYX::ResolvePath(m_pFilename), bytes);
+    return PYX::WriteFileAtomically(PYX::ResolvePath(m_pFilename), std::string(bytes.begin(), bytes.end()));
 }
 
 void IImage::ReplaceData(const unsigned char* source, unsigned size)

@@ -7,7 +7,6 @@
 #include "PainterTypes.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 class IImage {
@@ -52,7 +51,7 @@ protected:
     bool ReadImageFile(const char* file, std::vector<uint8_t>& bytes);
     // The writers' file-name rule: a given name is stored and used; null uses the stored
     // one, or fails when there is none.
-    bool WriteImageFile(const char* file, const std::string& bytes);
+    bool WriteImageFile(const char* file, const std::vector<unsigned char>& bytes);
     // Replaces the pixels with a copy of size bytes.
     void ReplaceData(const unsigned char* source, unsigned size);
     void FreeData();

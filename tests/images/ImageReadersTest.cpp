@@ -229,6 +229,20 @@ TEST_F(ImageFiles, RefusesFilesThatEndBeforeTheirPixels)
     }
 }
 
+// 2^31 x 2^31 pixels of 4 bytes are 2^64 bytes: the count must not wrap to an empty
+// image of absurd dimensions.
+TEST_F(ImageFiles, RefusesADdsWhosePixelCountPassesSixtyFourBits)
+{
+    std::vector<uint8_t> bytes = Bytes(Convert("-alpha set -define dds:compression=none", "huge.dds"));
+    for (size_t offset : {size_t(12), size_t(16)})
+        for (int i = 0; i < 4; ++i)
+            bytes[offset + i] = uint8_t(0x80000000u >> (8 * i));
+    WriteBytes(Path("huge.dds"), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 128));
+    CDDSImage image;
+    EXPECT_FALSE(image.Create(Path("huge.dds").c_str()));
+    EXPECT_EQ(image.GetWidth(), 0u);
+}
+
 TEST_F(ImageFiles, RefusesTgaHeadersOffTheirRules)
 {
     const std::vector<uint8_t> good = Bytes(Convert("-type TrueColor", "rules.tga"));
