@@ -114,9 +114,14 @@ void CParticleEmitter::BorrowParticles(bool resize)
 
 void CParticleEmitter::ApplyEffect()
 {
-    if (m_pTextureResource == nullptr && m_pEffect->m_Texture[0] != '\0')
-        m_pTextureResource = static_cast<CTextureResource*>(
+    // The effect's own texture replaces any held before; it is taken before the old
+    // one goes, so a texture both effects share stays loaded.
+    CTextureResource* texture = nullptr;
+    if (m_pEffect->m_Texture[0] != '\0')
+        texture = static_cast<CTextureResource*>(
             CResourceManager::GetInstance()->LoadResource(m_pEffect->m_Texture, RESOURCE_TEXTURE));
+    ReleaseResource(m_pTextureResource);
+    m_pTextureResource = texture;
     m_fCurrentSize = m_pEffect->m_fBeginSize;
     m_bShrinking = m_pEffect->m_fEndSize - m_pEffect->m_fBeginSize < 0.0f;
     m_AlphaState.SetDestCoeff(m_pEffect->m_bAdditive ? 0 : 4);
