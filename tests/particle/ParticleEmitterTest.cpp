@@ -2,6 +2,7 @@
 #include "CParticleEmitter.h"
 #include "CParticleFactory.h"
 #include "CResourceManager.h"
+#include "IVertexBuffer.h"
 
 #include "CRecordingPainter.h"
 #include "Random.h"
@@ -234,7 +235,7 @@ TEST_F(ParticleEmitterTest, ColoursInterpolateAndPackClamped)
 
 TEST_F(ParticleEmitterTest, ASmallerEffectGivesItsSurplusBackAndAWorldSpaceEffectStartsAtTheEmitter)
 {
-    CEffectSetting big = Effect(30, 0);
+    CEffectSetting big = Effect(30, 1000);
     CEffectSetting small = Effect(10, 1000);
     small.m_bWorldSpace = true;
     CParticleEmitter emitter;
@@ -243,7 +244,15 @@ TEST_F(ParticleEmitterTest, ASmallerEffectGivesItsSurplusBackAndAWorldSpaceEffec
     tMatrix4x4 world;
     MatrixTranslate(world, 5.0f, 1.0f, -2.0f);
     emitter.SetEmitterMatrix(world);
+    emitter.Play();
+    emitter.Update(0.1f);
+    const tParticle* surplus = emitter.GetParticles().back();
+    ASSERT_TRUE(surplus->active);
+    IVertexBuffer* pool = CParticleFactory::GetInstance()->GetVertBuffer();
+    ASSERT_NE(pool->GetColor(surplus->vertexIndex), 0u);
     emitter.SetEmitter(&small);
+    // A particle given back is drawn by its next emitter at once: it shows nothing.
+    EXPECT_EQ(pool->GetColor(surplus->vertexIndex), 0u);
     EXPECT_EQ(emitter.GetParticleCount(), 10u);
     EXPECT_EQ(emitter.GetIndexBuffer()->GetNumIndices(), 10u);
     EXPECT_EQ(CParticleFactory::GetInstance()->GetUnused(), 49990u);

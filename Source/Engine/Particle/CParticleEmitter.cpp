@@ -165,6 +165,10 @@ void CParticleEmitter::SetEmitter(const CEffectSetting* effect)
             if (p->alive && m_nLiveCount > 0)
                 --m_nLiveCount;
             p->inUse = p->alive = p->active = false;
+            // The next emitter to borrow it draws its vertex at once: it must not
+            // show this effect's last colour there.
+            if (IVertexBuffer* buffer = PoolBuffer())
+                buffer->SetColor(p->vertexIndex, 0);
             surplus.push_back(p);
             if (m_pIndexBuffer != nullptr) {
                 m_pIndexBuffer->SetIndex(m_nParticleCount - 1, 0xFFFFFFFFu);
