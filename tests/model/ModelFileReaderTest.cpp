@@ -168,6 +168,21 @@ TEST(BinaryModelReader, RefusesCountsIdsAndIndicesOutsideTheFile)
     }
 }
 
+TEST(BinaryModelReader, ARefusalNamesItsCauseAndTheFile)
+{
+    tGenModel model = SmallSkinned();
+    model.meshes[0].bones[0].name = std::string(256, 'b');
+    const std::vector<unsigned char> bytes = WriteBinaryModel(model);
+    tModelFileData data;
+    try {
+        CBINModelReader::Read(bytes.data(), bytes.size(), "long.mdl.bin", data);
+        FAIL() << "an over-long bone name was accepted";
+    } catch (const CModelFileException& error) {
+        EXPECT_NE(std::string(error.what()).find("Bone name too long in long.mdl.bin"), std::string::npos)
+            << error.what();
+    }
+}
+
 TEST(BinaryModelReader, RefusesLyingCountsWithoutAllocatingThem)
 {
     // The counts sit at fixed offsets: joints at 7, meshes at 11, volumes at 15.

@@ -6,6 +6,7 @@
 #include "CRendererFactory.h"
 #include "CResourceManager.h"
 #include "CSceneEmitter.h"
+#include "CTextureResource.h"
 #include "DynamicLibrary.h"
 #include "GameWindow.h"
 #include "IPainter.h"
@@ -15,22 +16,56 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 const int kSize = 64;
 
-TEST(EmitterPixels, AnEffectDrawsItsParticlesAsPointSprites)
+std::vector<const IResource*> g_Textures;
+
+void CollectTexture(IResource* resource)
 {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    CRendererFactory* factory = CRendererFactory::GetInstance();
-    ASSERT_TRUE(factory->Create(1)) << PYX::LastModuleError();
-    IPainter* renderer = factory->GetRenderer();
-    WindowHandle window = nullptr;
-    ASSERT_TRUE(renderer->Create(window, nullptr, nullptr, "Murkhaven", kSize, kSize, true, tBufferParams()));
-    CResourceManager::GetInstance()->RegisterDefaultDirectories();
-    ASSERT_TRUE(CParticleFactory::GetInstance()->RenderSetup(renderer));
+    g_Textures.push_back(resource);
+}
+
+std::vector<const IResource*> HeldTextures()
+{
+    g_Textures.clear();
+    CResourceManager::GetInstance()->Iterate(RESOURCE_TEXTURE, &CollectTexture);
+    return g_Textures;
+}
+
+class EmitterPixels : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        CRendererFactory* factory = CRendererFactory::GetInstance();
+        ASSERT_TRUE(factory->Create(1)) << PYX::LastModuleError();
+        m_pRenderer = factory->GetRenderer();
+        WindowHandle window = nullptr;
+        ASSERT_TRUE(m_pRenderer->Create(window, nullptr, nullptr, "Murkhaven", kSize, kSize, true, tBufferParams()));
+        CResourceManager::GetInstance()->RegisterDefaultDirectories();
+        ASSERT_TRUE(CParticleFactory::GetInstance()->RenderSetup(m_pRenderer));
+    }
+    void TearDown() override
+    {
+        CParticleFactory::GetInstance()->DeleteInstance();
+        CResourceManager::KillInstance();
+        if (m_pRenderer != nullptr)
+            m_pRenderer->Destroy();
+        CRendererFactory::GetInstance()->Destroy();
+        CRendererFactory::KillInstance();
+    }
+
+    IPainter* m_pRenderer = nullptr;
+};
+
+TEST_F(EmitterPixels, AnEffectDrawsItsParticlesAsPointSprites)
+{
+    IPainter* renderer = m_pRenderer;
     {
         CSceneEmitter node;
         node.CreateEmitter("entrance.eft");
@@ -60,11 +95,25 @@ TEST(EmitterPixels, AnEffectDrawsItsParticlesAsPointSprites)
         EXPECT_GT(lit, 20);
         renderer->Present();
     }
-    CParticleFactory::GetInstance()->DeleteInstance();
-    CResourceManager::KillInstance();
-    renderer->Destroy();
-    factory->Destroy();
-    CRendererFactory::KillInstance();
+}
+
+TEST_F(EmitterPixels, ANewEffectBringsItsOwnTexture)
+{
+    CEffectSetting other;
+    CSceneEmitter node;
+    node.CreateEmitter("entrance.eft");
+    CParticleEmitter* emitter = node.GetEmitter();
+    ASSERT_NE(emitter->GetTextureResource(), nullptr);
+    EXPECT_NE(std::strstr(emitter->GetTextureResource()->GetFilename(), "smoke.tga"), nullptr);
+    other = *emitter->GetEffect();
+    std::strcpy(other.m_Texture, "Particles/spark.tga");
+    emitter->SetEmitter(&other);
+    ASSERT_NE(emitter->GetTextureResource(), nullptr);
+    EXPECT_NE(std::strstr(emitter->GetTextureResource()->GetFilename(), "spark.tga"), nullptr);
+    unsigned smokeHeld = 0;
+    for (const IResource* resource : HeldTextures())
+        smokeHeld += std::strstr(resource->GetFilename(), "smoke.tga") != nullptr ? resource->GetReferences() : 0;
+    EXPECT_EQ(smokeHeld, 0u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "CParticleEmitter.h"
 #include "CParticleFactory.h"
 #include "CResourceManager.h"
+#include "IVertexBuffer.h"
 
 #include "CRecordingPainter.h"
 #include "Random.h"
@@ -75,6 +76,48 @@ TEST_F(ParticleEmitterTest, ReleasesTheCeilingOfRateTimesStepTimesCount)
     EXPECT_EQ(Released(emitter), 4u);
     emitter.Destroy();
     EXPECT_EQ(CParticleFactory::GetInstance()->GetUnused(), 50000u);
+}
+
+// Effects look the same run after run only if every particle takes its draws from
+// the one sequence in a fixed order: spawn w then u, life, velocity z, y, x.
+TEST_F(ParticleEmitterTest, ReleaseAndKillDrawInTheirFixedOrder)
+{
+    CEffectSetting effect = Effect(1, 1);
+    effect.m_bRandomSpawnArea = true;
+    effect.m_fSpawnHalfSize = 1.0f;
+    effect.m_fLifeMin = 1.0f;
+    effect.m_fLifeMax = 3.0f;
+    effect.m_vVelocityMax = tVector3{1.0f, 2.0f, 4.0f};
+    CParticleEmitter emitter;
+    emitter.SetEmitter(&effect);
+    emitter.SetLifeScale(2.0f);
+    emitter.Play();
+    const auto expectReleasedFrom = [&](int drawsBefore) {
+        float r[6];
+        PYX::Srand(5);
+        for (int i = 0; i < drawsBefore; ++i)
+            PYX::Rand();
+        for (float& value : r)
+            value = static_cast<float>(PYX::Rand()) * 3.0518509e-5f;
+        const tParticle* p = emitter.GetParticles()[0];
+        ASSERT_TRUE(p->active);
+        EXPECT_FLOAT_EQ(p->position.z, -1.0f + r[0] * 2.0f);
+        EXPECT_FLOAT_EQ(p->position.x, -1.0f + r[1] * 2.0f);
+        EXPECT_FLOAT_EQ(p->life, (1.0f + r[2] * 2.0f) * 2.0f);
+        EXPECT_FLOAT_EQ(p->velocity.z, r[3] * 4.0f);
+        EXPECT_FLOAT_EQ(p->velocity.y, r[4] * 2.0f);
+        EXPECT_FLOAT_EQ(p->velocity.x, r[5] * 1.0f);
+    };
+    PYX::Srand(5);
+    emitter.Update(0.5f);
+    expectReleasedFrom(0);
+    emitter.Update(10.0f);
+    // The kill draws a life and a velocity (four values) before the same update
+    // releases the particle again.
+    PYX::Srand(5);
+    emitter.Update(10.0f);
+    expectReleasedFrom(4);
+    emitter.Destroy();
 }
 
 TEST_F(ParticleEmitterTest, PlayOnAPlayingEmitterRestartsIt)
@@ -192,7 +235,7 @@ TEST_F(ParticleEmitterTest, ColoursInterpolateAndPackClamped)
 
 TEST_F(ParticleEmitterTest, ASmallerEffectGivesItsSurplusBackAndAWorldSpaceEffectStartsAtTheEmitter)
 {
-    CEffectSetting big = Effect(30, 0);
+    CEffectSetting big = Effect(30, 1000);
     CEffectSetting small = Effect(10, 1000);
     small.m_bWorldSpace = true;
     CParticleEmitter emitter;
@@ -201,7 +244,15 @@ TEST_F(ParticleEmitterTest, ASmallerEffectGivesItsSurplusBackAndAWorldSpaceEffec
     tMatrix4x4 world;
     MatrixTranslate(world, 5.0f, 1.0f, -2.0f);
     emitter.SetEmitterMatrix(world);
+    emitter.Play();
+    emitter.Update(0.1f);
+    const tParticle* surplus = emitter.GetParticles().back();
+    ASSERT_TRUE(surplus->active);
+    IVertexBuffer* pool = CParticleFactory::GetInstance()->GetVertBuffer();
+    ASSERT_NE(pool->GetColor(surplus->vertexIndex), 0u);
     emitter.SetEmitter(&small);
+    // A particle given back is drawn by its next emitter at once: it shows nothing.
+    EXPECT_EQ(pool->GetColor(surplus->vertexIndex), 0u);
     EXPECT_EQ(emitter.GetParticleCount(), 10u);
     EXPECT_EQ(emitter.GetIndexBuffer()->GetNumIndices(), 10u);
     EXPECT_EQ(CParticleFactory::GetInstance()->GetUnused(), 49990u);

@@ -13,10 +13,10 @@ CModelAnimationSetResource::CModelAnimationSetResource() : m_pAnimationSet(nullp
 
 CModelAnimationSetResource::~CModelAnimationSetResource()
 {
-    Release();
+    FreeSet();
 }
 
-void CModelAnimationSetResource::Release()
+void CModelAnimationSetResource::FreeSet()
 {
     if (!m_pAnimationSet)
         return;
@@ -26,7 +26,7 @@ void CModelAnimationSetResource::Release()
 
 void CModelAnimationSetResource::Create(const char* path)
 {
-    Release();
+    FreeSet();
     m_pAnimationSet = IModelAnimationSet::GetModelAnimationSet(path);
     if (m_pAnimationSet)
         m_pAnimationSet->Create(path);
@@ -35,6 +35,6 @@ void CModelAnimationSetResource::Create(const char* path)
 
 void CModelAnimationSetResource::Destroy()
 {
-    Release();
+    FreeSet();
     IResource::Destroy();
 }

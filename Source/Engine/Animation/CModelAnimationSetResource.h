@@ -19,7 +19,7 @@ public:
     const IModelAnimationSet* GetModelAnimationSet() const { return m_pAnimationSet; }
 
 private:
-    void Release();
+    void FreeSet();
 
     IModelAnimationSet* m_pAnimationSet;
 };

@@ -2,7 +2,7 @@
 
 #include "CAnimationException.h"
 #include "CXMLModelConfigurationHandler.h"
-#include "CXMLReader.h"
+#include "XmlFileRead.h"
 #include "core/MemManager.h"
 
 #include <cstring>
@@ -33,17 +33,7 @@ bool CModelConfiguration::Create(const char* path)
 {
     CXMLModelConfigurationHandler handler;
     handler.SetModelConfiguration(this);
-    CXMLReader* reader = CXMLReader::GetInstance();
-    reader->LoadHandler(&handler);
-    reader->ReadFile(path);
-    reader->LoadHandler(nullptr);
-    reader->Reset();
-    const char* problem = nullptr;
-    if (!handler.GetError().empty())
-        problem = handler.GetError().c_str();
-    else if (handler.IsStarted() && !handler.IsComplete())
-        problem = "not a well-formed XML document";
-    if (problem) {
+    if (const char* problem = ReadXmlFile(handler, path)) {
         Destroy();
         ThrowAnimationError("CModelConfiguration::Create()", path, problem, "CModelConfiguration", __LINE__);
     }

@@ -13,10 +13,10 @@ CModelConfigurationResource::CModelConfigurationResource() : m_pConfiguration(nu
 
 CModelConfigurationResource::~CModelConfigurationResource()
 {
-    Release();
+    FreeConfiguration();
 }
 
-void CModelConfigurationResource::Release()
+void CModelConfigurationResource::FreeConfiguration()
 {
     if (!m_pConfiguration)
         return;
@@ -26,7 +26,7 @@ void CModelConfigurationResource::Release()
 
 void CModelConfigurationResource::Create(const char* path)
 {
-    Release();
+    FreeConfiguration();
     CMemManager::GetInstance()->AllocateObjectDirect(m_pConfiguration, 1);
     m_pConfiguration->Create(path);
     IResource::Create(path);
@@ -34,6 +34,6 @@ void CModelConfigurationResource::Create(const char* path)
 
 void CModelConfigurationResource::Destroy()
 {
-    Release();
+    FreeConfiguration();
     IResource::Destroy();
 }

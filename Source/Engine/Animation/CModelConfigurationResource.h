@@ -17,7 +17,7 @@ public:
     const CModelConfiguration* GetModelConfiguration() const { return m_pConfiguration; }
 
 private:
-    void Release();
+    void FreeConfiguration();
 
     CModelConfiguration* m_pConfiguration;
 };

@@ -2,7 +2,7 @@
 
 #include "CAnimationException.h"
 #include "CXMLModelAnimationSetHandler.h"
-#include "CXMLReader.h"
+#include "XmlFileRead.h"
 
 CXMLModelAnimationSet::CXMLModelAnimationSet()
 {
@@ -16,17 +16,7 @@ bool CXMLModelAnimationSet::Create(const char* path)
 {
     CXMLModelAnimationSetHandler handler;
     handler.SetAnimationSet(this);
-    CXMLReader* reader = CXMLReader::GetInstance();
-    reader->LoadHandler(&handler);
-    reader->ReadFile(path);
-    reader->LoadHandler(nullptr);
-    reader->Reset();
-    const char* problem = nullptr;
-    if (!handler.GetError().empty())
-        problem = handler.GetError().c_str();
-    else if (handler.IsStarted() && !handler.IsComplete())
-        problem = "not a well-formed XML document";
-    if (problem) {
+    if (const char* problem = ReadXmlFile(handler, path)) {
         Destroy();
         ThrowAnimationError("CXMLModelAnimationSet::Create()", path, problem, "CXMLModelAnimationSet", __LINE__);
     }

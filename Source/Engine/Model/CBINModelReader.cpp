@@ -44,6 +44,15 @@ void CBINModelReader::Check(const PYX::CBinaryReader& reader, bool condition, co
     throw CModelFileException(message.c_str(), "CBINModel", __LINE__);
 }
 
+std::string CBINModelReader::ReadName(PYX::CBinaryReader& reader, const char* what)
+{
+    const uint32_t length = reader.ReadU32();
+    Check(reader, length <= kMaxNameLength, what);
+    std::string name(length, '\0');
+    reader.ReadBytes(&name[0], length);
+    return name;
+}
+
 void CBINModelReader::CheckCount(const PYX::CBinaryReader& reader, uint64_t count, size_t minRecordSize,
                                  const char* what)
 {
@@ -98,8 +107,7 @@ void CBINModelReader::ReadJoints(PYX::CBinaryReader& reader, uint32_t count, tMo
 void CBINModelReader::ReadMesh(PYX::CBinaryReader& reader, tModelFileData& out)
 {
     tModelFileMesh mesh;
-    mesh.name = reader.ReadString(kMaxNameLength);
-    Check(reader, true, "Mesh name too long");
+    mesh.name = ReadName(reader, "Mesh name too long");
     mesh.id = reader.ReadU32();
     mesh.joint = reader.ReadU32();
     Check(reader, mesh.joint < out.joints.size(), "Mesh joint ID out of range");
@@ -149,8 +157,7 @@ void CBINModelReader::ReadSkin(PYX::CBinaryReader& reader, const tModelFileData&
     CheckCount(reader, numBones, kBoneRecordMin, "Bone count exceeds the file");
     mesh.bones.resize(numBones);
     for (tModelFileBone& bone : mesh.bones) {
-        bone.name = reader.ReadString(kMaxNameLength);
-        Check(reader, true, "Bone name too long");
+        bone.name = ReadName(reader, "Bone name too long");
         bone.joint = reader.ReadU32();
         bone.inverseBind = ReadMatrix(reader);
         Check(reader, bone.joint < model.joints.size(), "Bone joint ID out of range");

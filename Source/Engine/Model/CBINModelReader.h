@@ -8,6 +8,7 @@
 #include "tModelFileData.h"
 
 #include <cstddef>
+#include <string>
 
 namespace PYX {
 class CBinaryReader;
@@ -32,6 +33,8 @@ private:
     static void ReadSkin(PYX::CBinaryReader& reader, const tModelFileData& model, tModelFileMesh& mesh);
     static void ReadSubMeshes(PYX::CBinaryReader& reader, uint32_t count, tModelFileMesh& mesh);
     static void ReadVolume(PYX::CBinaryReader& reader, tModelFileData& out);
+    // A mesh or bone name: refused as what when longer than the format allows.
+    static std::string ReadName(PYX::CBinaryReader& reader, const char* what);
     // Refuses a count whose records cannot fit in what is left of the file, so no
     // lying count makes a large allocation.
     static void CheckCount(const PYX::CBinaryReader& reader, uint64_t count, size_t minRecordSize, const char* what);

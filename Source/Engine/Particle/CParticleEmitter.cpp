@@ -114,9 +114,14 @@ void CParticleEmitter::BorrowParticles(bool resize)
 
 void CParticleEmitter::ApplyEffect()
 {
-    if (m_pTextureResource == nullptr && m_pEffect->m_Texture[0] != '\0')
-        m_pTextureResource = static_cast<CTextureResource*>(
+    // The effect's own texture replaces any held before; it is taken before the old
+    // one goes, so a texture both effects share stays loaded.
+    CTextureResource* texture = nullptr;
+    if (m_pEffect->m_Texture[0] != '\0')
+        texture = static_cast<CTextureResource*>(
             CResourceManager::GetInstance()->LoadResource(m_pEffect->m_Texture, RESOURCE_TEXTURE));
+    ReleaseResource(m_pTextureResource);
+    m_pTextureResource = texture;
     m_fCurrentSize = m_pEffect->m_fBeginSize;
     m_bShrinking = m_pEffect->m_fEndSize - m_pEffect->m_fBeginSize < 0.0f;
     m_AlphaState.SetDestCoeff(m_pEffect->m_bAdditive ? 0 : 4);
@@ -160,6 +165,10 @@ void CParticleEmitter::SetEmitter(const CEffectSetting* effect)
             if (p->alive && m_nLiveCount > 0)
                 --m_nLiveCount;
             p->inUse = p->alive = p->active = false;
+            // The next emitter to borrow it draws its vertex at once: it must not
+            // show this effect's last colour there.
+            if (IVertexBuffer* buffer = PoolBuffer())
+                buffer->SetColor(p->vertexIndex, 0);
             surplus.push_back(p);
             if (m_pIndexBuffer != nullptr) {
                 m_pIndexBuffer->SetIndex(m_nParticleCount - 1, 0xFFFFFFFFu);

@@ -84,6 +84,7 @@ public:
     const tMatrix4x4& GetEmitterMatrix() const { return m_EmitterMatrix; }
     const tMatrix4x4& GetOffsetMatrix() const { return m_OffsetMatrix; }
     IIndexBuffer* GetIndexBuffer() const { return m_pIndexBuffer; }
+    const CTextureResource* GetTextureResource() const { return m_pTextureResource; }
     // The one kill counter of the process, shared by every one-shot emitter.
     static uint32_t GetKillCounter() { return s_nKillCounter; }
 
