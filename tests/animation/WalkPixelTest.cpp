@@ -16,6 +16,8 @@
 #include "IModel.h"
 #include "IPainter.h"
 
+#include "TestRenderer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,12 +35,8 @@ class WalkPixels : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        CRendererFactory* factory = CRendererFactory::GetInstance();
-        ASSERT_TRUE(factory->Create(1)) << PYX::LastModuleError();
-        m_pRenderer = factory->GetRenderer();
-        ASSERT_TRUE(m_pRenderer->Create(m_pWindow, nullptr, nullptr, "Murkhaven", kSize, kSize, true, tBufferParams()))
-            << PYX::LastWindowError();
+        m_pRenderer = OpenTestRenderer(kSize, kSize);
+        ASSERT_NE(m_pRenderer, nullptr);
         CResourceManager::GetInstance()->RegisterDefaultDirectories();
     }
 
@@ -52,10 +50,7 @@ protected:
         for (IResource* resource : m_Resources)
             resource->Release();
         CResourceManager::KillInstance();
-        if (m_pRenderer)
-            m_pRenderer->Destroy();
-        CRendererFactory::GetInstance()->Destroy();
-        CRendererFactory::KillInstance();
+        CloseTestRenderer(m_pRenderer);
     }
 
     IResource* Load(const char* name, uint32_t type)
@@ -164,7 +159,6 @@ protected:
     }
 
     IPainter* m_pRenderer = nullptr;
-    WindowHandle m_pWindow = nullptr;
     std::vector<IResource*> m_Resources;
     CModelInstance* m_pInstance = nullptr;
     CModelAnimationController m_Controller;

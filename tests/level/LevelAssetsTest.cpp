@@ -21,6 +21,8 @@
 #include "IPainter.h"
 #include "ITexture.h"
 
+#include "TestRenderer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,13 +35,8 @@ class LevelAssets : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        CRendererFactory* factory = CRendererFactory::GetInstance();
-        ASSERT_TRUE(factory->Create(1));
-        m_pRenderer = factory->GetRenderer();
-        WindowHandle window = nullptr;
-        ASSERT_TRUE(m_pRenderer->Create(window, nullptr, nullptr, "Murkhaven", 64, 64, true, tBufferParams()))
-            << PYX::LastWindowError();
+        m_pRenderer = OpenTestRenderer(64, 64);
+        ASSERT_NE(m_pRenderer, nullptr);
         // The other level fixtures swap these for name-only stand-ins and then clear them.
         CResourceManager::RegisterResourceClass(RESOURCE_TEXTURE, &MakeResourceObject<CTextureResource>);
         CResourceManager::RegisterResourceClass(RESOURCE_MODEL, &MakeResourceObject<CModelResource>);
@@ -50,10 +47,7 @@ protected:
     void TearDown() override
     {
         CResourceManager::KillInstance();
-        if (m_pRenderer != nullptr)
-            m_pRenderer->Destroy();
-        CRendererFactory::GetInstance()->Destroy();
-        CRendererFactory::KillInstance();
+        CloseTestRenderer(m_pRenderer);
     }
 
     IPainter* m_pRenderer = nullptr;

@@ -13,6 +13,8 @@
 #include "IPainter.h"
 #include "RenderStates.h"
 
+#include "TestRenderer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,12 +33,8 @@ class TextPixels : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        ASSERT_TRUE(CRendererFactory::GetInstance()->Create(1)) << PYX::LastModuleError();
-        m_pRenderer = CRendererFactory::GetInstance()->GetRenderer();
-        WindowHandle window = nullptr;
-        ASSERT_TRUE(m_pRenderer->Create(window, nullptr, nullptr, "Murkhaven", kWidth, kHeight, true, tBufferParams()))
-            << PYX::LastWindowError();
+        m_pRenderer = OpenTestRenderer(kWidth, kHeight);
+        ASSERT_NE(m_pRenderer, nullptr);
         CResourceManager::GetInstance()->RegisterDefaultDirectories();
         // The 2D screens' projection: 0 to 100 across and up the view.
         tMatrix4x4 ortho;
@@ -57,10 +55,7 @@ protected:
     {
         m_Menu.Destroy();
         CResourceManager::KillInstance();
-        if (m_pRenderer)
-            m_pRenderer->Destroy();
-        CRendererFactory::GetInstance()->Destroy();
-        CRendererFactory::KillInstance();
+        CloseTestRenderer(m_pRenderer);
     }
 
     void Grab()

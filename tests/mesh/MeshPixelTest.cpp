@@ -15,6 +15,8 @@
 #include "MeshRenderFunctions.h"
 #include "core/MemManager.h"
 
+#include "TestRenderer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,13 +35,8 @@ class MeshPixelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        CRendererFactory* factory = CRendererFactory::GetInstance();
-        ASSERT_TRUE(factory->Create(1));
-        m_pRenderer = factory->GetRenderer();
-        WindowHandle window = nullptr;
-        ASSERT_TRUE(m_pRenderer->Create(window, nullptr, nullptr, "Murkhaven", kSize, kSize, true, tBufferParams()))
-            << PYX::LastWindowError();
+        m_pRenderer = OpenTestRenderer(kSize, kSize);
+        ASSERT_NE(m_pRenderer, nullptr);
         CResourceManager* resources = CResourceManager::GetInstance();
         resources->RegisterDefaultDirectories();
         m_pAppearance = resources->LoadResource("Sword3.apr.bin", RESOURCE_MODEL_APPEARANCE);
@@ -64,10 +61,7 @@ protected:
         if (m_pAppearance != nullptr)
             m_pAppearance->Release();
         CResourceManager::KillInstance();
-        if (m_pRenderer != nullptr)
-            m_pRenderer->Destroy();
-        CRendererFactory::GetInstance()->Destroy();
-        CRendererFactory::KillInstance();
+        CloseTestRenderer(m_pRenderer);
     }
 
     // A horizontal square facing up, white, wound counter-clockwise as seen from above.

@@ -15,6 +15,8 @@
 #include "Matrix.h"
 #include "WolfSkeleton.h"
 
+#include "TestRenderer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,12 +33,8 @@ class SkinPixels : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        CRendererFactory* factory = CRendererFactory::GetInstance();
-        ASSERT_TRUE(factory->Create(1)) << PYX::LastModuleError();
-        m_pRenderer = factory->GetRenderer();
-        ASSERT_TRUE(m_pRenderer->Create(m_pWindow, nullptr, nullptr, "Murkhaven", kSize, kSize, true, tBufferParams()))
-            << PYX::LastWindowError();
+        m_pRenderer = OpenTestRenderer(kSize, kSize);
+        ASSERT_NE(m_pRenderer, nullptr);
         CResourceManager::GetInstance()->RegisterDefaultDirectories();
     }
 
@@ -47,10 +45,7 @@ protected:
         if (m_pModel != nullptr)
             m_pModel->Release();
         CResourceManager::KillInstance();
-        if (m_pRenderer != nullptr)
-            m_pRenderer->Destroy();
-        CRendererFactory::GetInstance()->Destroy();
-        CRendererFactory::KillInstance();
+        CloseTestRenderer(m_pRenderer);
     }
 
     // Seen from +x: screen right is +z, up is +y; orthographic.
@@ -119,7 +114,6 @@ protected:
     }
 
     IPainter* m_pRenderer = nullptr;
-    WindowHandle m_pWindow = nullptr;
     CModelResource* m_pModel = nullptr;
     CModelInstance* m_pInstance = nullptr;
 };

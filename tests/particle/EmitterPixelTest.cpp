@@ -13,6 +13,8 @@
 #include "IVertexBuffer.h"
 #include "Matrix.h"
 
+#include "TestRenderer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -41,12 +43,8 @@ class EmitterPixels : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        CRendererFactory* factory = CRendererFactory::GetInstance();
-        ASSERT_TRUE(factory->Create(1)) << PYX::LastModuleError();
-        m_pRenderer = factory->GetRenderer();
-        WindowHandle window = nullptr;
-        ASSERT_TRUE(m_pRenderer->Create(window, nullptr, nullptr, "Murkhaven", kSize, kSize, true, tBufferParams()));
+        m_pRenderer = OpenTestRenderer(kSize, kSize);
+        ASSERT_NE(m_pRenderer, nullptr);
         CResourceManager::GetInstance()->RegisterDefaultDirectories();
         ASSERT_TRUE(CParticleFactory::GetInstance()->RenderSetup(m_pRenderer));
     }
@@ -54,10 +52,7 @@ protected:
     {
         CParticleFactory::GetInstance()->DeleteInstance();
         CResourceManager::KillInstance();
-        if (m_pRenderer != nullptr)
-            m_pRenderer->Destroy();
-        CRendererFactory::GetInstance()->Destroy();
-        CRendererFactory::KillInstance();
+        CloseTestRenderer(m_pRenderer);
     }
 
     IPainter* m_pRenderer = nullptr;

@@ -9,6 +9,8 @@
 #include "core/MemManager.h"
 
 #include <GL/gl.h>
+#include "TestRenderer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -64,12 +66,8 @@ class FrescoStates : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        CRendererFactory* factory = CRendererFactory::GetInstance();
-        ASSERT_TRUE(factory->Create(1));
-        m_pRenderer = factory->GetRenderer();
-        WindowHandle window = nullptr;
-        ASSERT_TRUE(m_pRenderer->Create(window, nullptr, nullptr, "Murkhaven", 16, 16, true, tBufferParams()));
+        m_pRenderer = OpenTestRenderer(16, 16);
+        ASSERT_NE(m_pRenderer, nullptr);
     }
 
     void TearDown() override
@@ -78,10 +76,7 @@ protected:
             m_pTexture->Destroy();
             CMemManager::GetInstance()->DeleteObject(m_pTexture);
         }
-        if (m_pRenderer != nullptr)
-            m_pRenderer->Destroy();
-        CRendererFactory::GetInstance()->Destroy();
-        CRendererFactory::KillInstance();
+        CloseTestRenderer(m_pRenderer);
     }
 
     IPainter* m_pRenderer = nullptr;
