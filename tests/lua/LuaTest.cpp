@@ -121,6 +121,35 @@ TEST(Lua, FailuresComeBackAsResultsWithTheirMessage)
     std::remove(broken.c_str());
 }
 
+TEST(Lua, ScriptFileMaySkipAFirstLineThatStartsWithAHash)
+{
+    struct tCase {
+        const char* name;
+        const char* text;
+        int ran;
+        const char* message;
+    } cases[] = {
+        {"shebang.lua", "#!/usr/bin/env lua\nran = 1\n", 1, nullptr},
+        {"hash_only.lua", "# nothing else", 0, nullptr},
+        // The skipped line still counts, so messages name the line as it is in the file.
+        {"hash_error.lua", "# header\nran = 1\nerror('third line')\n", 1, "hash_error.lua:3: third line"},
+        {"hash_later.lua", "ran = 1\n# not a comment here\n", 0, "hash_later.lua:2:"},
+    };
+    for (const tCase& c : cases) {
+        const std::string path = TempScript(c.name, c.text);
+        CLua lua;
+        EXPECT_EQ(lua.LoadScript(path.c_str()), c.message == nullptr) << c.name << ": " << lua.GetErrorString();
+        EXPECT_EQ(Global(lua, "ran"), c.ran) << c.name;
+        if (c.message != nullptr) {
+            EXPECT_NE(std::string(lua.GetErrorString()).find(c.message), std::string::npos)
+                << c.name << " gave " << lua.GetErrorString();
+        }
+        std::remove(path.c_str());
+    }
+    CLua lua;
+    EXPECT_FALSE(lua.RunString("#!/usr/bin/env lua\nran = 1")) << "only script files skip the line";
+}
+
 TEST(Lua, ThousandFailingCallsLeaveTheStackAsItWas)
 {
     CLua lua;

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -184,6 +188,61 @@ TEST_F(AVIFile, SoundtrackIsLoadedAndStartsPausedWithTheMovie)
     EXPECT_TRUE(pSystem->GetPaused(restarted[0]->GetChannel()));
     m_Movie.Update(0.3f);
     EXPECT_FALSE(pSystem->GetPaused(restarted[0]->GetChannel()));
+}
+
+// Runs the sound manager's frames until no sound plays any more; false after five seconds.
+bool WaitUntilNothingPlays()
+{
+    for (int i = 0; i < 500; ++i) {
+        CSoundManager::GetInstance()->Update();
+        if (CSoundManager::GetInstance()->GetPlaying().empty())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Once its short soundtrack has ended, the movie's handle may be handed out to another
+// sound: rewinding or destroying the movie must leave that sound alone.
+TEST_F(AVIFile, SoundtrackThatEndedBeforeThePictureLeavesTheNextSoundAlone)
+{
+    const std::string stem = testing::TempDir() + "/ShortSoundtrack" + std::to_string(getpid());
+    const std::string movie = stem + ".avi";
+    const std::string loop = stem + ".wav";
+    ASSERT_EQ(std::system(("ffmpeg -y -loglevel error -f lavfi -i color=s=16x16:r=10:d=2 -f lavfi "
+                           "-i sine=frequency=440:sample_rate=22050:duration=0.1 -c:v ffv1 -pix_fmt bgr0 "
+                           "-c:a pcm_s16le " + movie + " && ffmpeg -y -loglevel error -f lavfi "
+                           "-i sine=frequency=220:sample_rate=22050:duration=0.5 " + loop).c_str()), 0);
+    ASSERT_TRUE(m_Movie.Create(movie.c_str(), true, true, kSize, kSize));
+    CSoundManager* pManager = CSoundManager::GetInstance();
+    const CSoundAttributes* pTrack = pManager->GetPlaying().at(0);
+    EXPECT_TRUE(m_Movie.Update(0.0f));
+    ASSERT_TRUE(WaitUntilNothingPlays());
+    EXPECT_TRUE(m_Movie.Update(0.5f)) << "the picture outlasts its soundtrack";
+
+    CSound menuSound;
+    ASSERT_TRUE(menuSound.Create(loop.c_str(), CSound::KIND_2D_SAMPLE, 0));
+    CSoundAttributes* pMenu = pManager->PlayFMODSound(&menuSound, true, true, false, false, 0, 0, 0, 10, 500);
+    ASSERT_EQ(pMenu, pTrack) << "the ended soundtrack's handle is reused";
+    PYX::CAudioSystem* pSystem = pManager->GetSystem();
+    const auto expectMenuPlays = [&](const char* after) {
+        pManager->Update();
+        EXPECT_TRUE(pSystem->IsPlaying(pMenu->GetChannel())) << after;
+        EXPECT_FALSE(pSystem->GetPaused(pMenu->GetChannel())) << after;
+    };
+
+    m_Movie.Reset();
+    expectMenuPlays("Reset");
+    EXPECT_EQ(pManager->GetPlaying().size(), 2u) << "the next run has its soundtrack again";
+    m_Movie.Destroy();
+    expectMenuPlays("Destroy");
+    EXPECT_EQ(pManager->GetPlaying().size(), 1u);
+
+    pManager->StopSound(pMenu);
+    pManager->Update();
+    menuSound.Destroy();
+    std::remove(movie.c_str());
+    std::remove(loop.c_str());
 }
 
 TEST_F(AVIFile, SoundOnlyPlayerHasNoPicture)

@@ -84,9 +84,33 @@ public:
         m_Bucket.Destroy();
         CTextResource::Destroy();
     }
+    void LoadLater(const char* name) { m_Bucket.LoadResource(name, RESOURCE_TEXTURE); }
 
 private:
     CResourceBucket m_Bucket;
+};
+
+// Holds its tileset straight from the manager, as level settings do; a nameless one
+// is returned unfiled.
+template <bool bNamed>
+class CTilesetHolderResource : public CTextResource<RESOURCE_LEVEL_SETTINGS> {
+public:
+    void Create(const char* path) override
+    {
+        m_pTileset = CResourceManager::GetInstance()->LoadResource("default.tst.xml", RESOURCE_LEVEL_TILESET);
+        if (bNamed)
+            CTextResource::Create(path);
+    }
+    void Destroy() override
+    {
+        if (m_pTileset != nullptr)
+            m_pTileset->Release();
+        m_pTileset = nullptr;
+        CTextResource::Destroy();
+    }
+
+private:
+    IResource* m_pTileset = nullptr;
 };
 
 typedef CTextResource<RESOURCE_TEXTURE> CTestTexture;
@@ -444,16 +468,66 @@ TEST_F(ResourceManagerTest, KillInstanceDestroysEverythingWhateverTheCounts)
     EXPECT_STREQ(Manager()->GetResourceDirectory(RESOURCE_TEXTURE), "");
 }
 
-// Teardown goes in path order, so the texture (under Resources/Graphics) goes before the
-// owner that still holds it (under Resources/Scripts).
+// The owner loaded one texture while it was made, which goes after it, and one since,
+// which goes before it.
 TEST_F(ResourceManagerTest, KillInstanceWithAnOwnerStillFiledReleasesNothingTwice)
 {
     CResourceManager::RegisterResourceClass(RESOURCE_LEVEL_TILESET, &MakeResourceObject<CBucketOwnerResource>);
-    Manager()->LoadResource("default.tst.xml", RESOURCE_LEVEL_TILESET);
-    ASSERT_EQ(Manager()->GetNumberOfResources(), 2u);
+    IResource* owner = Manager()->LoadResource("default.tst.xml", RESOURCE_LEVEL_TILESET);
+    static_cast<CBucketOwnerResource*>(owner)->LoadLater("b.tga");
+    ASSERT_EQ(Manager()->GetNumberOfResources(), 3u);
 
     CResourceManager::KillInstance();
-    EXPECT_EQ(g_nDeleted, 2);
+    EXPECT_EQ(g_nDeleted, 3);
+}
+
+// A level's path sorts after or before its tileset's ("Levels/Vault" after
+// "Levels/Tileset/"); the level may also be unfiled. Whatever the order of the names,
+// each holder goes before what it holds, so nothing is released after it was freed.
+TEST_F(ResourceManagerTest, KillInstanceDestroysHoldersBeforeWhatTheyHold)
+{
+    const struct {
+        const char* level;
+        CResourceManager::tResourceMaker make;
+        unsigned filed;
+    } cases[] = {{"Vault.room.xml", &MakeResourceObject<CTilesetHolderResource<true>>, 3},
+                 {"Abbey.room.xml", &MakeResourceObject<CTilesetHolderResource<true>>, 3},
+                 {"Vault.room.xml", &MakeResourceObject<CTilesetHolderResource<false>>, 2}};
+    for (const auto& c : cases) {
+        g_nDeleted = 0;
+        CResourceManager::RegisterResourceClass(RESOURCE_LEVEL_TILESET, &MakeResourceObject<CBucketOwnerResource>);
+        CResourceManager::RegisterResourceClass(RESOURCE_LEVEL_SETTINGS, c.make);
+        Manager()->RegisterDefaultDirectories();
+        Manager()->LoadResource(c.level, RESOURCE_LEVEL_SETTINGS);
+        ASSERT_EQ(Manager()->GetNumberOfResources(), c.filed) << c.level;
+
+        CResourceManager::KillInstance();
+        EXPECT_EQ(g_nDeleted, 3) << c.level;
+        EXPECT_EQ(CMemManager::GetInstance()->GetTotalBytes(), m_nBaseBytes) << c.level;
+    }
+}
+
+TEST_F(ResourceManagerTest, BucketOutlivingTheManagerLetsGoOfWhatWentWithIt)
+{
+    {
+        CResourceBucket bucket;
+        bucket.LoadResource("a.tga", RESOURCE_TEXTURE);
+        CResourceManager::KillInstance();
+        EXPECT_EQ(g_nDeleted, 1);
+        bucket.Destroy();
+        EXPECT_EQ(bucket.GetNumberOfResources(), 0u);
+
+        // What it held from a killed manager is not handed out again: a load starts afresh.
+        bucket.LoadResource("b.tga", RESOURCE_TEXTURE);
+        CResourceManager::KillInstance();
+        const IResource* fresh = bucket.LoadResource("b.tga", RESOURCE_TEXTURE);
+        EXPECT_EQ(fresh->GetReferences(), 1u);
+        EXPECT_EQ(bucket.GetNumberOfResources(), 1u);
+        EXPECT_EQ(Manager()->GetNumberOfResources(), 1u);
+        CResourceManager::KillInstance();
+    }
+    EXPECT_EQ(g_nDeleted, 3);
+    EXPECT_EQ(Manager()->GetNumberOfResources(), 0u);
 }
 
 TEST_F(ResourceManagerTest, RegistersTheGameDirectories)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -42,6 +43,12 @@ protected:
     CSoundAttributes* Play(const CSound& sound, bool bPaused = false, bool bDelayed = false)
     {
         return m_pManager->PlayFMODSound(&sound, false, false, bPaused, bDelayed, 0.0f, 0.0f, 0.0f, 10.0f, 500.0f);
+    }
+
+    CSoundAttributes* PlayHeld(const CSound& sound, CSoundAttributes*& holder)
+    {
+        return m_pManager->PlayFMODSound(&sound, false, false, false, false, 0.0f, 0.0f, 0.0f, 10.0f, 500.0f,
+                                         &holder);
     }
 
     bool IsPaused(const CSoundAttributes* handle) const
@@ -206,6 +213,46 @@ TEST_F(SoundManagerTest, AnOldHandleCannotStopTheSoundThatTookItsChannel)
     EXPECT_FALSE(IsPaused(newcomer));
     EXPECT_FLOAT_EQ(m_pManager->GetSystem()->GetVolume(newcomer->GetChannel()), 1.0f);
     EXPECT_EQ(m_pManager->GetFreeCount(), 1u) << "the displaced sound's handle is free again";
+}
+
+// An owner that keeps its handle is told when the sound is over, so it never reaches
+// the sound that gets the handle next.
+TEST_F(SoundManagerTest, TheManagerClearsAHolderWhenItsSoundIsOver)
+{
+    ASSERT_TRUE(m_ShortSound.Create(m_Short.c_str(), CSound::KIND_2D_SAMPLE, 0));
+    ASSERT_TRUE(m_LongSound.Create(m_Long.c_str(), CSound::KIND_2D_SAMPLE, 0));
+    CSoundAttributes* ended = nullptr;
+    CSoundAttributes* handle = PlayHeld(m_ShortSound, ended);
+    EXPECT_EQ(ended, handle);
+    Sleep(0.3);
+    m_pManager->Update();
+    EXPECT_EQ(ended, nullptr) << "the sound ended";
+    CSoundAttributes* next = Play(m_LongSound);
+    EXPECT_EQ(next, handle);
+
+    CSoundAttributes* stopped = nullptr;
+    PlayHeld(m_LongSound, stopped);
+    m_pManager->StopSound(stopped);
+    EXPECT_EQ(stopped, nullptr) << "StopSound";
+
+    // A holder that moves on to a newer sound is linked to that one only: it may go once
+    // the newer sound is stopped, though the older one still plays.
+    auto movedOn = std::make_unique<CSoundAttributes*>(nullptr);
+    CSoundAttributes* older = PlayHeld(m_LongSound, *movedOn);
+    CSoundAttributes* newer = PlayHeld(m_LongSound, *movedOn);
+    EXPECT_EQ(*movedOn, newer);
+    m_pManager->StopSound(*movedOn);
+    movedOn.reset();
+    older->Stop();
+    m_pManager->Update();
+
+    CSoundAttributes* playing = nullptr;
+    PlayHeld(m_LongSound, playing);
+    m_pManager->Shutdown();
+    EXPECT_EQ(playing, nullptr) << "the device closed";
+    CSoundAttributes* silent = handle;
+    EXPECT_EQ(PlayHeld(m_LongSound, silent), nullptr);
+    EXPECT_EQ(silent, nullptr) << "no device";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include <algorithm>
 #include <vector>
 
 #include "FileSystem.h"
@@ -24,6 +25,16 @@ int OpenLibraries(lua_State* state)
         lua_call(state, 0, 0);
     }
     return 0;
+}
+
+// A first line starting with '#' (such as "#!/usr/bin/env lua") is not Lua: it is
+// skipped as the standard file loader skips it. Its line break stays, so that
+// messages count lines as the file does.
+size_t ScriptStart(const std::vector<unsigned char>& text)
+{
+    if (text.empty() || text[0] != '#')
+        return 0;
+    return static_cast<size_t>(std::find(text.begin(), text.end(), '\n') - text.begin());
 }
 
 }  // namespace
@@ -63,7 +74,10 @@ bool CLua::LoadScript(const char* path)
         return false;
     }
     const std::string chunkName = std::string("@") + path;
-    return Run(luaL_loadbuffer(m_pState, reinterpret_cast<const char*>(text.data()), text.size(), chunkName.c_str()), top);
+    const size_t start = ScriptStart(text);
+    return Run(luaL_loadbuffer(m_pState, reinterpret_cast<const char*>(text.data()) + start, text.size() - start,
+                               chunkName.c_str()),
+               top);
 }
 
 bool CLua::RunString(const char* text)

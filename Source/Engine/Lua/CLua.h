@@ -23,6 +23,7 @@ public:
     void AddFunction(const char* name, tFunction function);
     // Runs the script's main chunk once: it defines its functions and runs its
     // top-level statements. False when the file cannot be read or parsed, or fails.
+    // A first line that starts with '#' is skipped.
     bool LoadScript(const char* path);
     bool RunString(const char* text);
     // The message of the last failed LoadScript or RunString ("" before any).

@@ -120,10 +120,12 @@ bool CAVIFile::InitAudio()
     return true;
 }
 
+// The manager clears m_pPlayingSound when the soundtrack ends, so the handle it then
+// gives to another sound is never stopped from here.
 void CAVIFile::PlaySoundPaused()
 {
-    m_pPlayingSound = CSoundManager::GetInstance()->PlayFMODSound(m_pSound, false, false, true, false, 0.0f, 0.0f,
-                                                                  0.0f, kMinDistance, kMaxDistance);
+    CSoundManager::GetInstance()->PlayFMODSound(m_pSound, false, false, true, false, 0.0f, 0.0f, 0.0f, kMinDistance,
+                                                kMaxDistance, &m_pPlayingSound);
 }
 
 void CAVIFile::DrawFrame(uint32_t frame)
@@ -164,8 +166,10 @@ void CAVIFile::Reset()
 {
     m_nCurrentFrame = 0;
     m_fElapsed = 0.0f;
-    if (m_pPlayingSound != nullptr) {
-        CSoundManager::GetInstance()->StopSound(m_pPlayingSound);
+    // A soundtrack that has ended before the picture is started again all the same.
+    if (m_pSound != nullptr) {
+        if (m_pPlayingSound != nullptr)
+            CSoundManager::GetInstance()->StopSound(m_pPlayingSound);
         PlaySoundPaused();
     }
     m_bStarted = false;

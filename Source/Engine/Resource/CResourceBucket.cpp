@@ -11,7 +11,7 @@ bool SameClassOfType(uint32_t a, uint32_t b)
 
 }  // namespace
 
-CResourceBucket::CResourceBucket() : m_pManager(CResourceManager::GetInstance()) {}
+CResourceBucket::CResourceBucket() : m_nGeneration(CResourceManager::GetGeneration()) {}
 
 CResourceBucket::~CResourceBucket()
 {
@@ -22,7 +22,12 @@ const IResource* CResourceBucket::LoadResource(const char* name, uint32_t type)
 {
     if (type >= NUM_RESOURCE_TYPES)
         throw PYX::CResourceException("Bad resource type!", "CResourceBucket", __LINE__);
-    const std::string path = std::string(m_pManager->GetResourceDirectory(type)) + (name ? name : "");
+    if (HeldFromAKilledManager()) {
+        m_Resources.clear();
+        m_nGeneration = CResourceManager::GetGeneration();
+    }
+    CResourceManager* manager = CResourceManager::GetInstance();
+    const std::string path = std::string(manager->GetResourceDirectory(type)) + (name ? name : "");
     if (type == RESOURCE_SHADER)
         throw PYX::CResourceException("Shaders cannot be used through a resource bucket!", "CResourceBucket",
                                       __LINE__);
@@ -39,7 +44,7 @@ const IResource* CResourceBucket::LoadResource(const char* name, uint32_t type)
 
     // Held under the path asked for, which is the resource's file name unless its
     // Create left it without one.
-    IResource* resource = m_pManager->LoadResource(name, type);
+    IResource* resource = manager->LoadResource(name, type);
     m_Resources.emplace(path, resource);
     return resource;
 }
@@ -49,7 +54,10 @@ void CResourceBucket::Destroy()
     // Taken out first: a release may reach code that loads through this bucket again.
     std::map<std::string, IResource*, tResourceNameComp> held;
     held.swap(m_Resources);
+    if (held.empty() || HeldFromAKilledManager())
+        return;
+    CResourceManager* manager = CResourceManager::GetInstance();
     for (auto& entry : held)
-        if (m_pManager->IsAlive(entry.second))
+        if (manager->IsAlive(entry.second))
             entry.second->Release();
 }

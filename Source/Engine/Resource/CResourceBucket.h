@@ -20,7 +20,8 @@ public:
     // one another once held); the manager's load errors pass through unchanged.
     const IResource* LoadResource(const char* name, uint32_t type);
 
-    // Releases everything held; the bucket can be used again afterwards.
+    // Releases everything held; the bucket can be used again afterwards. What it held
+    // from a manager killed since is merely forgotten, having gone with that manager.
     void Destroy();
     unsigned GetNumberOfResources() const { return static_cast<unsigned>(m_Resources.size()); }
 
@@ -28,6 +29,9 @@ public:
     CResourceBucket& operator=(const CResourceBucket&) = delete;
 
 private:
+    bool HeldFromAKilledManager() const { return m_nGeneration != CResourceManager::GetGeneration(); }
+
     std::map<std::string, IResource*, tResourceNameComp> m_Resources;
-    CResourceManager* m_pManager;
+    // The manager's generation when the bucket last loaded through it.
+    uint32_t m_nGeneration;
 };

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 CResourceManager* CResourceManager::m_pInstance = nullptr;
+uint32_t CResourceManager::m_nGeneration = 0;
 
 namespace {
 
@@ -36,21 +37,18 @@ void CResourceManager::KillInstance()
 {
     delete m_pInstance;
     m_pInstance = nullptr;
+    ++m_nGeneration;
 }
 
-// Payload destructors may release other resources, which then leave the registry
-// themselves; each round takes whatever is first at that moment.
+// A resource's Destroy may release others, which then leave the manager themselves;
+// each round takes whatever was taken last at that moment.
 CResourceManager::~CResourceManager()
 {
     m_bTearingDown = true;
-    while (!m_Resources.empty()) {
-        IResource* resource = m_Resources.begin()->second;
-        m_Resources.erase(m_Resources.begin());
-        DeleteResource(resource);
-    }
-    while (!m_Unfiled.empty()) {
-        IResource* resource = m_Unfiled.back();
-        m_Unfiled.pop_back();
+    while (!m_Held.empty()) {
+        IResource* resource = m_Held.back();
+        m_Held.pop_back();
+        Unfile(resource);
         DeleteResource(resource);
     }
 }
@@ -95,8 +93,9 @@ IResource* CResourceManager::LoadResource(const char* name, uint32_t type)
 
     IResource* resource = MakeResource(name, type, path);
     resource->AddRef();
-    if (resource->GetFilename() == nullptr || !m_Resources.emplace(resource->GetFilename(), resource).second)
-        m_Unfiled.push_back(resource);
+    if (resource->GetFilename() != nullptr)
+        m_Resources.emplace(resource->GetFilename(), resource);
+    m_Held.push_back(resource);
     return resource;
 }
 
@@ -135,6 +134,8 @@ void CResourceManager::AddResource(IResource* resource)
         DestroyResource(previous);
     }
     m_Resources[resource->GetFilename()] = resource;
+    if (std::find(m_Held.begin(), m_Held.end(), resource) == m_Held.end())
+        m_Held.push_back(resource);
 }
 
 void CResourceManager::DestroyResource(IResource*& resource)
@@ -145,38 +146,39 @@ void CResourceManager::DestroyResource(IResource*& resource)
         DeleteResource(target);
 }
 
-// Removes the entry that holds this very object (under its name, or under any name
-// should its file name have changed since it was filed); false when there is none.
+// Lets go of this very object; false when the manager does not hold it.
 bool CResourceManager::TakeOut(IResource* resource)
+{
+    const std::vector<IResource*>::iterator held = std::find(m_Held.begin(), m_Held.end(), resource);
+    if (held == m_Held.end())
+        return false;
+    m_Held.erase(held);
+    Unfile(resource);
+    return true;
+}
+
+// Removes the entry that holds this very object, under its name or under any name
+// should its file name have changed since it was filed.
+void CResourceManager::Unfile(IResource* resource)
 {
     if (resource->GetFilename() != nullptr) {
         const tResourceMap::iterator named = m_Resources.find(resource->GetFilename());
         if (named != m_Resources.end() && named->second == resource) {
             m_Resources.erase(named);
-            return true;
+            return;
         }
     }
     for (tResourceMap::iterator it = m_Resources.begin(); it != m_Resources.end(); ++it) {
         if (it->second == resource) {
             m_Resources.erase(it);
-            return true;
+            return;
         }
     }
-    const std::vector<IResource*>::iterator unfiled = std::find(m_Unfiled.begin(), m_Unfiled.end(), resource);
-    if (unfiled == m_Unfiled.end())
-        return false;
-    m_Unfiled.erase(unfiled);
-    return true;
 }
 
 bool CResourceManager::IsAlive(const IResource* resource) const
 {
-    if (!m_bTearingDown)
-        return true;
-    for (const auto& entry : m_Resources)
-        if (entry.second == resource)
-            return true;
-    return std::find(m_Unfiled.begin(), m_Unfiled.end(), resource) != m_Unfiled.end();
+    return !m_bTearingDown || std::find(m_Held.begin(), m_Held.end(), resource) != m_Held.end();
 }
 
 void CResourceManager::DeleteResource(IResource* resource)

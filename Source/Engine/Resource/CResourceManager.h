@@ -28,10 +28,14 @@ public:
     typedef IResource* (*tResourceMaker)();
     typedef void (*tResourceCallback)(IResource*);
 
-    // --- Singleton: made on first use; KillInstance destroys every resource still
-    // filed, whatever its count (call it after every owner has been destroyed).
+    // --- Singleton: made on first use; KillInstance destroys every resource it still
+    // holds, whatever its count, the latest taken first: a resource that loads others
+    // while it is made is taken after them, so it releases them before they go.
     static CResourceManager* GetInstance();
     static void KillInstance();
+    // Changes with every KillInstance, so an owner can tell that what it holds from an
+    // earlier manager went with it.
+    static uint32_t GetGeneration() { return m_nGeneration; }
 
     // --- Resource classes. make returns a new object made through the memory manager;
     // a null maker takes the type's class away. Registrations outlive the singleton.
@@ -80,15 +84,18 @@ private:
 
     IResource* MakeResource(const char* name, uint32_t type, const std::string& path);
     bool TakeOut(IResource* resource);
+    void Unfile(IResource* resource);
     static void DeleteResource(IResource* resource);
 
     tResourceMap m_Resources;
     std::string m_Directories[NUM_RESOURCE_TYPES];
-    // Loaded resources that Create left without a file name; owned until released.
-    std::vector<IResource*> m_Unfiled;
+    // Every resource owned, filed or not (Create may leave one without a file name),
+    // in the order the manager took them.
+    std::vector<IResource*> m_Held;
     bool m_bTearingDown = false;
 
     static CResourceManager* m_pInstance;
+    static uint32_t m_nGeneration;
 };
 
 // Makes a T through the memory manager; the usual maker of a resource class.

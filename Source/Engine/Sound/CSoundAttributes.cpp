@@ -13,7 +13,11 @@ PYX::CAudioSystem* System() { return CSoundManager::GetSystemIfAny(); }
 }  // namespace
 
 CSoundAttributes::CSoundAttributes()
-    : m_bAttached(false), m_pSound(nullptr), m_pAttachedPosition(nullptr), m_pAttachedVelocity(nullptr)
+    : m_bAttached(false),
+      m_pSound(nullptr),
+      m_pAttachedPosition(nullptr),
+      m_pAttachedVelocity(nullptr),
+      m_ppHolder(nullptr)
 {
 }
 
@@ -135,6 +139,20 @@ void CSoundAttributes::DecreaseVolume(float step)
 {
     if (PYX::CAudioSystem* system = System())
         system->SetVolume(m_Channel, system->GetVolume(m_Channel) - step);
+}
+
+void CSoundAttributes::SetHolder(CSoundAttributes** ppHolder)
+{
+    m_ppHolder = ppHolder;
+    if (m_ppHolder != nullptr)
+        *m_ppHolder = this;
+}
+
+void CSoundAttributes::ClearHolder()
+{
+    if (m_ppHolder != nullptr && *m_ppHolder == this)
+        *m_ppHolder = nullptr;
+    m_ppHolder = nullptr;
 }
 
 PYX::CAudioSound* CSoundAttributes::GetFMODSound() const

@@ -1,6 +1,7 @@
 #pragma once
 // The handle of one playing sound. The sound manager owns it and hands it out again
-// once the sound has ended, so a holder uses it only while its sound plays.
+// once the sound has ended, so a holder uses it only while its sound plays, or lets
+// the manager clear its copy when the sound ends (see PlayFMODSound).
 
 #include "AudioTypes.h"
 #include "MathTypes.h"
@@ -51,6 +52,12 @@ public:
     PYX::tChannelId GetChannel() const { return m_Channel; }
     void SetChannel(PYX::tChannelId channel) { m_Channel = channel; }
     void SetSoundPointer(const CSound* pSound) { m_pSound = pSound; }
+    // The owner's copy of this handle, if it gave one: it receives the handle now and
+    // null from ClearHolder, which the manager calls when the sound is over. A copy that
+    // has moved on to another handle is left alone.
+    void SetHolder(CSoundAttributes** ppHolder);
+    void ClearHolder();
+    CSoundAttributes** GetHolder() const { return m_ppHolder; }
     // Hands the followed vectors to the channel.
     void ApplyAttached();
 
@@ -64,4 +71,5 @@ private:
     tVector3 m_Velocity;
     tVector3* m_pAttachedPosition;
     tVector3* m_pAttachedVelocity;
+    CSoundAttributes** m_ppHolder;
 };

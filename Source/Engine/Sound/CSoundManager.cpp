@@ -72,8 +72,10 @@ void CSoundManager::Shutdown()
     m_pEffectsGroup = nullptr;
     for (CSoundAttributes*& handle : m_Free)
         memory->DeleteObject(handle);
-    for (CSoundAttributes*& handle : m_Playing)
+    for (CSoundAttributes*& handle : m_Playing) {
+        handle->ClearHolder();
         memory->DeleteObject(handle);
+    }
     m_Free.clear();
     m_Playing.clear();
     // Queued channels belonged to the closed device.
@@ -97,12 +99,20 @@ CSoundAttributes* CSoundManager::TakeHandle(const CSound* pSound, float x, float
 
 CSoundAttributes* CSoundManager::PlayFMODSound(const CSound* pSound, bool bMusic, bool bLoop, bool bPaused,
                                                bool bDelayed, float x, float y, float z, float minDistance,
-                                               float maxDistance)
+                                               float maxDistance, CSoundAttributes** ppHolder)
 {
+    if (ppHolder != nullptr) {
+        // One handle per holder: an earlier sound kept there no longer reaches it.
+        for (CSoundAttributes* playing : m_Playing)
+            if (playing->GetHolder() == ppHolder)
+                playing->SetHolder(nullptr);
+        *ppHolder = nullptr;
+    }
     if (m_pSystem == nullptr)
         return nullptr;
     CSoundAttributes* handle = TakeHandle(pSound, x, y, z);
     m_Playing.push_back(handle);
+    handle->SetHolder(ppHolder);
 
     // Every sound starts paused, so that it is set up before it is heard.
     const PYX::tChannelId channel = m_pSystem->PlaySound(handle->GetFMODSound(), true);
@@ -133,6 +143,7 @@ void CSoundManager::Update()
         return m_pSystem->IsPlaying(handle->GetChannel());
     };
     const auto ended = std::stable_partition(m_Playing.begin(), m_Playing.end(), stillPlaying);
+    std::for_each(ended, m_Playing.end(), [](CSoundAttributes* handle) { handle->ClearHolder(); });
     m_Free.insert(m_Free.end(), ended, m_Playing.end());
     m_Playing.erase(ended, m_Playing.end());
     StartDelayed();
@@ -153,8 +164,10 @@ void CSoundManager::StartDelayed()
 
 void CSoundManager::StopSound(CSoundAttributes* pSound)
 {
-    if (pSound != nullptr)
-        pSound->Stop();
+    if (pSound == nullptr)
+        return;
+    pSound->Stop();
+    pSound->ClearHolder();
 }
 
 void CSoundManager::PauseSound(CSoundAttributes* pSound)

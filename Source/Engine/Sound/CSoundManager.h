@@ -39,9 +39,15 @@ public:
     // Plays the sound in the music or the effects group. Position and distances
     // matter for 3D sounds only. A delayed sound waits paused until Update starts
     // it, one per 0.02 s, the latest first. Null without a device; the handle stays
-    // the manager's.
+    // the manager's and goes to a later sound once this one has ended.
+    // An owner that keeps the handle passes where it keeps it as ppHolder: that
+    // receives the handle and is set to null when the sound ends, when StopSound stops
+    // it or when the device closes, so the owner never reaches a later sound. It must
+    // live until then: an owner going away first stops its sound through StopSound.
     CSoundAttributes* PlayFMODSound(const CSound* pSound, bool bMusic, bool bLoop, bool bPaused, bool bDelayed,
-                                    float x, float y, float z, float minDistance, float maxDistance);
+                                    float x, float y, float z, float minDistance, float maxDistance,
+                                    CSoundAttributes** ppHolder = nullptr);
+    // Also sets the sound's holder to null.
     void StopSound(CSoundAttributes* pSound);
     void PauseSound(CSoundAttributes* pSound);
 
