@@ -127,7 +127,8 @@ TEST_F(SceneManagerTest, ANodeReachingOutsideItsCellIsSeenAndMetThere)
     };
     const tCase cases[] = {
         // [0, 3] splits at 1 while its upper child starts at 1.5: 60% of the node is below.
-        {"floor rule", {1.0f, 0, 1.0f}, {1.75f, 1, 1.75f}, {1.0f, 0, 1.0f}, {1.45f, 1, 1.45f}, {1.0f, 0.5f, 1.0f}, 0.45f},
+        {"floor rule", {1.0f, 0, 1.0f}, {1.75f, 1, 1.75f}, {1.0f, 0, 1.0f}, {1.45f, 1, 1.45f}, {1.0f, 0.5f, 1.0f},
+         0.45f},
         {"high above the floor", {20, 5, 20}, {21, 6, 21}, {20, 5, 20}, {21, 6, 21}, {20.5f, 9.5f, 20.5f}, 4},
     };
     for (const tCase& c : cases) {
@@ -157,7 +158,8 @@ TEST_F(SceneManagerTest, TheVisibleSetHoldsExactlyTheNodesInViewAsTheLevelChange
         const tVector3 min{(i * 37 % 160) * 0.25f - 20, (i * 11 % 40) * 0.25f, (i * 53 % 160) * 0.25f - 20};
         const float width = 0.25f * (1 + i % 7);
         const float height = 0.25f * (1 + i % 5);
-        nodes.push_back(Attach(min, tVector3{min.x + width, min.y + height, min.z + width}, static_cast<uint8_t>(i % 3)));
+        const tVector3 max{min.x + width, min.y + height, min.z + width};
+        nodes.push_back(Attach(min, max, static_cast<uint8_t>(i % 3)));
     }
     struct tCamera {
         tVector3 centre;
