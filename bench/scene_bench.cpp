@@ -1,7 +1,8 @@
 // What the quad tree saves: the visible set of a fixed camera over a level of N static
 // tiles against taking every node, the same with every node drawn as a box by the real
-// renderer (run under Xvfb with Mesa's llvmpipe), and the cost of bringing a deep chain
-// of frames up to date after its root moved.
+// renderer (run under Xvfb with Mesa's llvmpipe), the cost of bringing a deep chain
+// of frames up to date after its root moved, and the cost of re-sorting the nodes that
+// moved in a frame (per node, which should not grow with their number).
 
 #include "CMesh.h"
 #include "CRendererFactory.h"
@@ -229,6 +230,35 @@ void BM_DrawEveryNode(benchmark::State& state)
     state.counters["drawn"] = static_cast<double>(all.size());
 }
 BENCHMARK(BM_DrawEveryNode)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Every tile of the level moves `moves` times (a small step to and fro, so it changes
+// cell), then one Update re-sorts them all.
+void BM_UpdateMovedNodes(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const int moves = static_cast<int>(state.range(1));
+    tLevel level(count);
+    level.scene.Update();
+    std::vector<CSceneQuadNode*> nodes;
+    for (ISceneNode* node : level.scene.GetSceneRoot()->GetChildren())
+        nodes.push_back(static_cast<CSceneQuadNode*>(node));
+    float step = 0.25f;
+    for (auto _ : state) {
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            const tVector3 home = TilePosition(static_cast<int>(i), level.side);
+            for (int move = 1; move <= moves; ++move)
+                nodes[i]->SetLocalPosition(tVector3{home.x + step * move, home.y, home.z + step * move});
+        }
+        level.scene.Update();
+        step = -step;
+    }
+    state.counters["per_node"] =
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UpdateMovedNodes)
+    ->ArgsProduct({{1000, 4000, 16000}, {1, 3}})
+    ->ArgNames({"nodes", "moves"})
+    ->Unit(benchmark::kMillisecond);
 
 // Moving the root of a chain of depth frames, then reading the deepest world position.
 void BM_WorldUpdateDeepChain(benchmark::State& state)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -243,6 +244,28 @@ TEST_F(CollisionTest, AVolumeFiledAgainThroughAnAncestorIsOnTheDynamicListOnce)
     Resolve();
     EXPECT_FLOAT_EQ(X(wedged), 10.0f);
     EXPECT_FLOAT_EQ(X(other), 11.25f);
+}
+
+// Cells below the root are floor-high; a volume above them is still met at its height.
+TEST_F(CollisionTest, QueriesMeetAVolumeHighAboveTheFloor)
+{
+    CSceneSpatial* high = Box(10.5f, 10.5f, false);
+    high->SetLocalPosition(tVector3{10.5f, 20, 10.5f});
+    m_Scene.Update();
+    ASSERT_LT(high->GetQuadCell()->max.y, 19.0f);
+    CSceneSpatial* probe = Box(11.0f, 10.5f, true);
+    probe->SetLocalPosition(tVector3{11.0f, 20.5f, 10.5f});
+    m_Scene.Update();
+
+    std::vector<tCollision> met[3];
+    m_Scene.GetCollidingAABB(tVector3{10, 19.5f, 10}, tVector3{11, 20.5f, 11}, met[0]);
+    m_Scene.GetCollidingLine(tVector3{8, 20, 10.5f}, tVector3{13, 20, 10.5f}, met[1]);
+    m_Scene.GetColliding(probe, met[2]);
+    for (const std::vector<tCollision>& records : met) {
+        const bool found = std::any_of(records.begin(), records.end(),
+                                       [&](const tCollision& record) { return record.other == high; });
+        EXPECT_TRUE(found) << &records - met;
+    }
 }
 
 TEST_F(CollisionTest, DestroyEmptiesTheDynamicList)

@@ -113,13 +113,159 @@ TEST_F(SceneManagerTest, AWholeCellInsideTheFrustumBringsEveryNodeBelowIt)
         EXPECT_EQ(Count(visible, node), 1);
 }
 
-TEST_F(SceneManagerTest, ANodeHighAboveTheFloorIsCulledWithItsCell)
+// The floor rule files a node in a cell it reaches out of, and cells below the root
+// are floor-high whatever they hold: either way the part outside the cell counts.
+TEST_F(SceneManagerTest, ANodeReachingOutsideItsCellIsSeenAndMetThere)
 {
-    CSceneQuadNode* high = Attach(tVector3{20, 5, 20}, tVector3{21, 6, 21});
-    ASSERT_GT(high->GetQuadCell()->depth, 0);
-    // The camera sees the node's own box but none of the floor-high cell around it.
-    EXPECT_EQ(Count(Visible(tVector3{20.5f, 9, 20.5f}, 4), high), 0);
-    EXPECT_EQ(Count(Visible(tVector3{20.5f, 3, 20.5f}, 4), high), 1);
+    struct tCase {
+        const char* what;
+        tVector3 min, max;
+        // A part of the node outside its cell; the camera sees it and nothing of the cell.
+        tVector3 partMin, partMax;
+        tVector3 centre;
+        float half;
+    };
+    const tCase cases[] = {
+        // [0, 3] splits at 1 while its upper child starts at 1.5: 60% of the node is below.
+        {"floor rule", {1.0f, 0, 1.0f}, {1.75f, 1, 1.75f}, {1.0f, 0, 1.0f}, {1.45f, 1, 1.45f}, {1.0f, 0.5f, 1.0f},
+         0.45f},
+        {"high above the floor", {20, 5, 20}, {21, 6, 21}, {20, 5, 20}, {21, 6, 21}, {20.5f, 9.5f, 20.5f}, 4},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSceneQuadNode* node = Attach(c.min, c.max);
+        const CSceneManager::tQuadCell* cell = node->GetQuadCell();
+        ASSERT_GT(cell->depth, 0);
+        ASSERT_FALSE(AABBToAABB(c.partMin, c.partMax, cell->min, cell->max, nullptr));
+
+        EXPECT_EQ(Count(Visible(c.centre, c.half), node), 1);
+        std::vector<CSceneQuadNode*> found;
+        EXPECT_TRUE(m_Scene.AABBTest(c.partMin, c.partMax, found, SCENE_NODE_QUAD));
+        EXPECT_TRUE(m_Scene.RayTest(c.partMin, c.partMax, found, SCENE_NODE_QUAD));
+        EXPECT_EQ(Count(found, node), 2);
+        FreeNode(node);
+    }
+}
+
+// A level of nodes of every height, many straddling split lines or the origin, is moved
+// and thinned out; each camera must get exactly the nodes whose box it overlaps, and a
+// box query over the camera's cube the same ones. Coordinates lie on a quarter grid and
+// camera planes a tenth off it, so no box touches a plane.
+TEST_F(SceneManagerTest, TheVisibleSetHoldsExactlyTheNodesInViewAsTheLevelChanges)
+{
+    std::vector<CSceneQuadNode*> nodes;
+    for (int i = 0; i < 240; ++i) {
+        const tVector3 min{(i * 37 % 160) * 0.25f - 20, (i * 11 % 40) * 0.25f, (i * 53 % 160) * 0.25f - 20};
+        const float width = 0.25f * (1 + i % 7);
+        const float height = 0.25f * (1 + i % 5);
+        const tVector3 max{min.x + width, min.y + height, min.z + width};
+        nodes.push_back(Attach(min, max, static_cast<uint8_t>(i % 3)));
+    }
+    struct tCamera {
+        tVector3 centre;
+        float half;
+    };
+    const tCamera cameras[] = {{{3.1f, 1.1f, -4.1f}, 2},  {{-7.1f, 6.1f, 2.1f}, 3},   {{0.1f, 1.1f, 0.1f}, 1},
+                               {{12.1f, 9.1f, 12.1f}, 5}, {{-15.1f, 2.1f, -9.1f}, 4}, {{0.1f, 0.1f, 0.1f}, 40}};
+    std::vector<bool> filed(nodes.size(), true);
+    auto expectExact = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        for (const tCamera& camera : cameras) {
+            SCOPED_TRACE(camera.half);
+            const tVector3 half{camera.half, camera.half, camera.half};
+            tVector3 cubeMin, cubeMax;
+            Vect3Subt(cubeMin, camera.centre, half);
+            Vect3Add(cubeMax, camera.centre, half);
+            const std::vector<CSceneQuadNode*> visible = Visible(camera.centre, camera.half);
+            std::vector<CSceneQuadNode*> found;
+            m_Scene.AABBTest(cubeMin, cubeMax, found, SCENE_NODE_QUAD);
+            for (size_t i = 0; i < nodes.size(); ++i) {
+                if (nodes[i] == nullptr)
+                    continue;
+                const long expected =
+                    filed[i] && AABBToAABB(cubeMin, cubeMax, nodes[i]->GetWorldMin(), nodes[i]->GetWorldMax(), nullptr);
+                EXPECT_EQ(Count(visible, nodes[i]), expected) << i;
+                EXPECT_EQ(Count(found, nodes[i]), expected) << i;
+            }
+        }
+    };
+    expectExact("filed");
+
+    for (size_t i = 0; i < nodes.size(); i += 3) {
+        const tVector3 at = nodes[i]->GetLocalPosition();
+        nodes[i]->SetLocalPosition(tVector3{at.x + (i % 2 ? 7.5f : -11.25f), at.y + (i % 4 ? 0 : 6.5f), at.z + 4.25f});
+    }
+    m_Scene.Update();
+    expectExact("moved");
+
+    std::vector<CSceneQuadNode*> removed;
+    for (size_t i = 1; i < nodes.size(); i += 4) {
+        filed[i] = false;
+        if (i % 3 == 0) {
+            m_Scene.PruneNode(nodes[i]);
+        } else if (i % 3 == 1) {
+            m_Scene.RemoveNode(nodes[i]);
+            removed.push_back(nodes[i]);
+        } else {
+            FreeNode(nodes[i]);
+        }
+    }
+    expectExact("thinned out");
+    for (CSceneQuadNode*& node : removed)
+        FreeNode(node);
+}
+
+void ExpectBox(const tVector3& min, const tVector3& max, const tVector3& expectedMin, const tVector3& expectedMax)
+{
+    EXPECT_EQ(min.x, expectedMin.x);
+    EXPECT_EQ(min.y, expectedMin.y);
+    EXPECT_EQ(min.z, expectedMin.z);
+    EXPECT_EQ(max.x, expectedMax.x);
+    EXPECT_EQ(max.y, expectedMax.y);
+    EXPECT_EQ(max.z, expectedMax.z);
+}
+
+// A cell's culling box covers what is filed in it and below it, no more: when the node
+// that grew it leaves, however it leaves, the box comes back to what the others need.
+// Every cell below the root on the node's path holds that node alone.
+TEST_F(SceneManagerTest, CullingBoxesShrinkBackWhenTheNodeThatGrewThemLeaves)
+{
+    struct tShape {
+        const char* what;
+        tVector3 min, max;
+    };
+    const tShape shapes[] = {{"high", {20, 30, 20}, {21, 31, 21}}, {"floor rule", {1.0f, 0, 1.0f}, {1.75f, 1, 1.75f}}};
+    enum tLeave { MOVE, REMOVE, PRUNE, DELETE };
+    for (const tShape& shape : shapes) {
+        for (tLeave leave : {MOVE, REMOVE, PRUNE, DELETE}) {
+            SCOPED_TRACE(testing::Message() << shape.what << " " << leave);
+            m_Scene.Create();
+            const CSceneManager::tQuadCell* root = m_Scene.GetRootCell();
+            Attach(tVector3{-5, 0, -5}, tVector3{-4, 12, -4});
+            CSceneQuadNode* node = Attach(shape.min, shape.max);
+            const CSceneManager::tQuadCell* cell = node->GetQuadCell();
+            ExpectBox(cell->cullMin, cell->cullMax,
+                      tVector3{std::min(cell->min.x, shape.min.x), std::min(cell->min.y, shape.min.y),
+                               std::min(cell->min.z, shape.min.z)},
+                      tVector3{std::max(cell->max.x, shape.max.x), std::max(cell->max.y, shape.max.y),
+                               std::max(cell->max.z, shape.max.z)});
+
+            switch (leave) {
+            case MOVE: node->SetLocalPosition(tVector3{-40, -shape.min.y, -40}); break;
+            case REMOVE: m_Scene.RemoveNode(node); break;
+            case PRUNE: m_Scene.PruneNode(node); break;
+            case DELETE: FreeNode(node); break;
+            }
+            m_Scene.Update();
+            ExpectBox(root->cullMin, root->cullMax, root->min, tVector3{root->max.x, 12, root->max.z});
+            for (; cell != root; cell = cell->parent) {
+                SCOPED_TRACE(int(cell->depth));
+                ExpectBox(cell->cullMin, cell->cullMax, cell->min, cell->max);
+            }
+            if (leave == REMOVE)
+                FreeNode(node);
+        }
+    }
 }
 
 TEST_F(SceneManagerTest, AMovedNodeIsReSortedByUpdate)
@@ -132,6 +278,42 @@ TEST_F(SceneManagerTest, AMovedNodeIsReSortedByUpdate)
     EXPECT_LT(node->GetQuadCell()->max.z, 0.0f);
     EXPECT_EQ(Count(Visible(tVector3{-190, 1, -290}, 4), node), 1);
     EXPECT_EQ(Count(Visible(tVector3{10, 1, 10}, 4), node), 0);
+}
+
+TEST_F(SceneManagerTest, AMovedNodeWaitsOnTheDirtyListOnceUntilItIsReSortedOrLeaves)
+{
+    CSceneQuadNode* thrice = Attach(tVector3{1, 0, 1}, tVector3{2, 1, 2});
+    CSceneQuadNode* once = Attach(tVector3{3, 0, 3}, tVector3{4, 1, 4});
+    CSceneQuadNode* pruned = Attach(tVector3{5, 0, 5}, tVector3{6, 1, 6});
+    CSceneQuadNode* deleted = Attach(tVector3{7, 0, 7}, tVector3{8, 1, 8});
+    for (float x : {10.0f, 20.0f, 30.0f})
+        thrice->SetLocalPosition(tVector3{x, 0, 0});
+    once->SetDirty(false);
+    pruned->SetDirty(true);
+    deleted->SetDirty(true);
+    deleted->SetDirty(true);
+    EXPECT_EQ(m_Scene.GetDirtyCount(), 4u);
+    m_Scene.PruneNode(pruned);
+    FreeNode(deleted);
+    EXPECT_EQ(m_Scene.GetDirtyCount(), 2u);
+    m_Scene.Update();
+    EXPECT_EQ(m_Scene.GetDirtyCount(), 0u);
+    EXPECT_EQ(pruned->GetQuadCell(), nullptr);
+    EXPECT_GT(thrice->GetQuadCell()->min.x, 30.0f);
+}
+
+// Nodes of one cell go back into it in the order they first moved.
+TEST_F(SceneManagerTest, UpdateReFilesTheMovedNodesInTheOrderTheyFirstMoved)
+{
+    CSceneQuadNode* a = Attach(tVector3{-1, 0, 1}, tVector3{1, 1, 2});
+    CSceneQuadNode* b = Attach(tVector3{-1, 0, 3}, tVector3{1, 1, 4});
+    CSceneQuadNode* c = Attach(tVector3{-1, 0, 5}, tVector3{1, 1, 6});
+    for (CSceneQuadNode* node : {c, a, c, b, a})
+        node->SetLocalPosition(tVector3{0, 0, node->GetLocalPosition().z + 0.5f});
+    m_Scene.Update();
+    ASSERT_EQ(a->GetQuadCell(), m_Scene.GetRootCell());
+    const std::list<CSceneQuadNode*>& filed = m_Scene.GetRootCell()->nodes;
+    EXPECT_EQ(std::vector<CSceneQuadNode*>(filed.begin(), filed.end()), (std::vector<CSceneQuadNode*>{c, a, b}));
 }
 
 TEST_F(SceneManagerTest, ClearingTheDirtyFlagOfAFiledNodeStillQueuesIt)

@@ -9,22 +9,22 @@ namespace {
 
 typedef CSceneManager::tQuadCell tQuadCell;
 
-// The shared walk: cells the box overlaps, their filed nodes in list order.
-// allChildren queues every existing child (tested when taken from the queue) as the
-// volume query does; the others queue only the children the box overlaps.
+// The shared walk: cells whose culling box the box overlaps, their filed nodes in list
+// order. allChildren queues every existing child (tested when taken from the queue) as
+// the volume query does; the others queue only the children the box overlaps.
 template <typename Examine>
 void Walk(const tQuadCell* root, const tVector3& min, const tVector3& max, bool allChildren, Examine examine)
 {
-    if (root == nullptr || !AABBToAABB(min, max, root->min, root->max, nullptr))
+    if (root == nullptr || !AABBToAABB(min, max, root->cullMin, root->cullMax, nullptr))
         return;
     std::deque<const tQuadCell*> queue{root};
     while (!queue.empty()) {
         const tQuadCell* cell = queue.front();
         queue.pop_front();
-        if (!AABBToAABB(min, max, cell->min, cell->max, nullptr))
+        if (!AABBToAABB(min, max, cell->cullMin, cell->cullMax, nullptr))
             continue;
         for (const tQuadCell* child : cell->children)
-            if (child != nullptr && (allChildren || AABBToAABB(min, max, child->min, child->max, nullptr)))
+            if (child != nullptr && (allChildren || AABBToAABB(min, max, child->cullMin, child->cullMax, nullptr)))
                 queue.push_back(child);
         for (CSceneQuadNode* node : cell->nodes)
             examine(node);

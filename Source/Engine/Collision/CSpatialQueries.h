@@ -1,9 +1,9 @@
 #pragma once
 // The collision and spatial queries over a scene manager's quad tree, and the
 // once-per-frame push-apart of moving volumes. Each walk starts at the root cell,
-// visits the cells the query's box overlaps and examines their filed nodes in list
-// order. The queries append to the caller's vector and answer whether it holds
-// anything afterwards (entries from before included).
+// visits the cells whose culling box the query's box overlaps and examines their
+// filed nodes in list order. The queries append to the caller's vector and answer
+// whether it holds anything afterwards (entries from before included).
 
 #include "CSceneManager.h"
 

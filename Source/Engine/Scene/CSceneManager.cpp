@@ -5,6 +5,7 @@
 #include "CSpatialQueries.h"
 #include "core/MemManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -32,6 +33,32 @@ float Midpoint(float min, float max)
     return min + (max - min) * 0.5f;
 }
 
+bool Encloses(const tVector3& outerMin, const tVector3& outerMax, const tVector3& min, const tVector3& max)
+{
+    return outerMin.x <= min.x && outerMin.y <= min.y && outerMin.z <= min.z && max.x <= outerMax.x &&
+           max.y <= outerMax.y && max.z <= outerMax.z;
+}
+
+void Enclose(tVector3& outerMin, tVector3& outerMax, const tVector3& min, const tVector3& max)
+{
+    outerMin = tVector3{std::min(outerMin.x, min.x), std::min(outerMin.y, min.y), std::min(outerMin.z, min.z)};
+    outerMax = tVector3{std::max(outerMax.x, max.x), std::max(outerMax.y, max.y), std::max(outerMax.z, max.z)};
+}
+
+// Only a box that reaches past the cell's own box and out to an edge of its culling box
+// can have shaped that edge; taking any other out leaves the culling box as it is.
+bool MayShapeCullingBox(const CSceneManager::tQuadCell& cell, const tVector3& min, const tVector3& max)
+{
+    return (min.x < cell.min.x && min.x <= cell.cullMin.x) || (min.y < cell.min.y && min.y <= cell.cullMin.y) ||
+           (min.z < cell.min.z && min.z <= cell.cullMin.z) || (max.x > cell.max.x && max.x >= cell.cullMax.x) ||
+           (max.y > cell.max.y && max.y >= cell.cullMax.y) || (max.z > cell.max.z && max.z >= cell.cullMax.z);
+}
+
+bool SameBox(const tVector3& minA, const tVector3& maxA, const tVector3& minB, const tVector3& maxB)
+{
+    return Encloses(minA, maxA, minB, maxB) && Encloses(minB, maxB, minA, maxA);
+}
+
 }  // namespace
 
 CSceneManager::CSceneManager() : m_pRoot(nullptr), m_pRootCell(nullptr) {}
@@ -49,6 +76,8 @@ void CSceneManager::Create()
     memory->AllocateObjectDirect(m_pRootCell, 1);
     m_pRootCell->min = tVector3{-kWorldExtent, kRootMinY, -kWorldExtent};
     m_pRootCell->max = tVector3{kWorldExtent, kRootMaxY, kWorldExtent};
+    m_pRootCell->cullMin = m_pRootCell->min;
+    m_pRootCell->cullMax = m_pRootCell->max;
 }
 
 void CSceneManager::Destroy()
@@ -70,12 +99,15 @@ void CSceneManager::Destroy()
         for (CSceneQuadNode* survivor : cell->nodes) {
             survivor->SetQuadCell(nullptr);
             survivor->AttachManager(nullptr);
+            survivor->m_Filing = tFiling();
         }
         memory->DeleteObject(cell);
     }
     m_pRootCell = nullptr;
     m_DirtyList.clear();
     m_DynamicList.clear();
+    for (std::vector<tQuadCell*>& queue : m_ShrinkQueue)
+        queue.clear();
 }
 
 void CSceneManager::AttachNode(ISceneNode* node)
@@ -96,21 +128,26 @@ void CSceneManager::RemoveNode(ISceneNode* node)
     if (!node->IsType(SCENE_NODE_QUAD))
         return;
     CSceneQuadNode* quad = static_cast<CSceneQuadNode*>(node);
-    if (quad->GetManager() != nullptr) {
+    if (quad->GetManager() == this) {
         PruneNode(quad);
         quad->AttachManager(nullptr);
     }
 }
 
+// The entries a node keeps point into this manager's lists: another manager's node is
+// left alone.
 void CSceneManager::PruneNode(ISceneNode* node)
 {
-    if (node->IsType(SCENE_NODE_QUAD))
+    if (node->IsType(SCENE_NODE_QUAD) && static_cast<CSceneQuadNode*>(node)->GetManager() == this)
         Unfile(static_cast<CSceneQuadNode*>(node));
 }
 
 void CSceneManager::DirtyNode(CSceneQuadNode* node)
 {
-    m_DirtyList.push_back(node);
+    if (node->GetManager() != this || node->GetQuadCell() == nullptr || node->m_Filing.dirty)
+        return;
+    node->m_Filing.dirtyEntry = m_DirtyList.insert(m_DirtyList.end(), node);
+    node->m_Filing.dirty = true;
 }
 
 void CSceneManager::Update()
@@ -120,17 +157,36 @@ void CSceneManager::Update()
         Unfile(node);
         ProcessNode(node, false);
     }
+    ShrinkCullingBoxes();
 }
 
 void CSceneManager::Unfile(CSceneQuadNode* node)
 {
-    if (tQuadCell* cell = node->GetQuadCell()) {
-        cell->nodes.remove(node);
-        node->SetQuadCell(nullptr);
+    LeaveCell(node);
+    if (node->m_Filing.dirty) {
+        m_DirtyList.erase(node->m_Filing.dirtyEntry);
+        node->m_Filing.dirty = false;
     }
-    m_DirtyList.remove(node);
-    if (node->IsType(SCENE_NODE_SPATIAL))
-        m_DynamicList.remove(node);
+    LeaveDynamicList(node);
+}
+
+void CSceneManager::LeaveCell(CSceneQuadNode* node)
+{
+    tQuadCell* cell = node->GetQuadCell();
+    if (cell == nullptr)
+        return;
+    cell->nodes.erase(node->m_Filing.cellEntry);
+    node->SetQuadCell(nullptr);
+    if (MayShapeCullingBox(*cell, node->m_Filing.min, node->m_Filing.max))
+        QueueShrink(cell);
+}
+
+void CSceneManager::LeaveDynamicList(CSceneQuadNode* node)
+{
+    if (!node->m_Filing.dynamic)
+        return;
+    m_DynamicList.erase(node->m_Filing.dynamicEntry);
+    node->m_Filing.dynamic = false;
 }
 
 void CSceneManager::ProcessNode(ISceneNode* node, bool force)
@@ -154,18 +210,15 @@ void CSceneManager::ProcessNode(ISceneNode* node, bool force)
 // no volume is pushed twice a frame.
 void CSceneManager::FileNode(CSceneQuadNode* node)
 {
-    const bool volume = node->IsType(SCENE_NODE_SPATIAL);
-    if (tQuadCell* old = node->GetQuadCell()) {
-        old->nodes.remove(node);
-        node->SetQuadCell(nullptr);
-        if (volume)
-            m_DynamicList.remove(node);
-    }
+    LeaveCell(node);
+    LeaveDynamicList(node);
     const tVector3 min = node->GetWorldMin();
     const tVector3 max = node->GetWorldMax();
     ClassifyNode(node, m_pRootCell, min, max);
-    if (volume && static_cast<CSceneSpatial*>(node)->GetDynamic())
-        m_DynamicList.push_back(node);
+    if (node->IsType(SCENE_NODE_SPATIAL) && static_cast<CSceneSpatial*>(node)->GetDynamic()) {
+        node->m_Filing.dynamicEntry = m_DynamicList.insert(m_DynamicList.end(), node);
+        node->m_Filing.dynamic = true;
+    }
 }
 
 void CSceneManager::ClassifyNode(CSceneQuadNode* node, tQuadCell* cell, const tVector3& min, const tVector3& max)
@@ -182,9 +235,54 @@ void CSceneManager::ClassifyNode(CSceneQuadNode* node, tQuadCell* cell, const tV
             CreateCell(cell, quadrant);
         cell = cell->children[quadrant];
     }
-    cell->nodes.push_back(node);
+    node->m_Filing.cellEntry = cell->nodes.insert(cell->nodes.end(), node);
+    node->m_Filing.min = min;
+    node->m_Filing.max = max;
     node->AttachManager(this);
     node->SetQuadCell(cell);
+    GrowCullingBoxes(cell, min, max);
+}
+
+// Every ancestor's culling box covers its children's: the climb ends at the first that
+// already covers the box.
+void CSceneManager::GrowCullingBoxes(tQuadCell* cell, const tVector3& min, const tVector3& max)
+{
+    for (; cell != nullptr && !Encloses(cell->cullMin, cell->cullMax, min, max); cell = cell->parent)
+        Enclose(cell->cullMin, cell->cullMax, min, max);
+}
+
+void CSceneManager::QueueShrink(tQuadCell* cell)
+{
+    if (cell->shrinkPending)
+        return;
+    cell->shrinkPending = true;
+    m_ShrinkQueue[cell->depth].push_back(cell);
+}
+
+// A cell's culling box is its own box joined with the filed boxes of its nodes and the
+// culling boxes of its children; the parent is fitted again only when the box changed.
+void CSceneManager::ShrinkCullingBoxes()
+{
+    for (int depth = kMaxDepth; depth >= 0; --depth) {
+        for (tQuadCell* cell : m_ShrinkQueue[depth]) {
+            cell->shrinkPending = false;
+            tVector3 min = cell->min;
+            tVector3 max = cell->max;
+            for (const CSceneQuadNode* node : cell->nodes)
+                Enclose(min, max, node->m_Filing.min, node->m_Filing.max);
+            for (const tQuadCell* child : cell->children) {
+                if (child != nullptr)
+                    Enclose(min, max, child->cullMin, child->cullMax);
+            }
+            if (SameBox(min, max, cell->cullMin, cell->cullMax))
+                continue;
+            cell->cullMin = min;
+            cell->cullMax = max;
+            if (cell->parent != nullptr)
+                QueueShrink(cell->parent);
+        }
+        m_ShrinkQueue[depth].clear();
+    }
 }
 
 CSceneManager::tQuadCell* CSceneManager::CreateCell(tQuadCell* parent, int quadrant)
@@ -199,6 +297,8 @@ CSceneManager::tQuadCell* CSceneManager::CreateCell(tQuadCell* parent, int quadr
     cell->parent = parent;
     cell->min = tVector3{upperX ? midX : parent->min.x, kCellMinY, upperZ ? midZ : parent->min.z};
     cell->max = tVector3{upperX ? parent->max.x : midX, kCellMaxY, upperZ ? parent->max.z : midZ};
+    cell->cullMin = cell->min;
+    cell->cullMax = cell->max;
     parent->children[quadrant] = cell;
     return cell;
 }
@@ -210,6 +310,7 @@ bool CSceneManager::GetPotentiallyVisibleSet(tVisibleSet* sets, const tMatrix4x4
         return false;
     if (m_pRootCell == nullptr)
         return true;
+    ShrinkCullingBoxes();
     tMatrix4x4 m;
     MatrixMultiply(m, view, projection);
     const tPlane raw[6] = {
@@ -225,7 +326,7 @@ bool CSceneManager::GetPotentiallyVisibleSet(tVisibleSet* sets, const tMatrix4x4
     while (!queue.empty()) {
         const tQuadCell* cell = queue.front();
         queue.pop_front();
-        const tFrustumResult result = AABBToFrustum(cell->min, cell->max, planes);
+        const tFrustumResult result = AABBToFrustum(cell->cullMin, cell->cullMax, planes);
         if (result == FRUSTUM_OUTSIDE)
             continue;
         if (result == FRUSTUM_INSIDE) {

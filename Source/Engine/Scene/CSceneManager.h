@@ -12,6 +12,7 @@
 
 #include "Math3D.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <vector>
@@ -34,6 +35,26 @@ public:
         std::list<CSceneQuadNode*> nodes;
         tQuadCell* children[4] = {};
         tQuadCell* parent = nullptr;
+        // What culling and the queries test: the cell's box grown to cover the world
+        // boxes filed in it and below it, which the floor rule and the floor-high cells
+        // let reach outside it. It grows at once; it shrinks when the nodes that grew it
+        // have left, at the next Update or visible set.
+        tVector3 cullMin;
+        tVector3 cullMax;
+        bool shrinkPending = false;
+    };
+
+    // What the manager keeps in a quad node: its entries in its cell's list, the dirty
+    // list and the dynamic list, so that filing it and taking it off cost O(1) however
+    // long the lists, and the world box it was filed with.
+    struct tFiling {
+        std::list<CSceneQuadNode*>::iterator cellEntry;
+        std::list<CSceneQuadNode*>::iterator dirtyEntry;
+        std::list<CSceneQuadNode*>::iterator dynamicEntry;
+        bool dirty = false;
+        bool dynamic = false;
+        tVector3 min;
+        tVector3 max;
     };
 
     // One collision found by a query: the volume met, the translation that moves the
@@ -64,11 +85,15 @@ public:
     // Takes the node (not its descendants) off the root and out of the tree; the
     // caller keeps it.
     void RemoveNode(ISceneNode* node);
-    // Takes a quad node out of its cell, the dirty list and the dynamic list.
+    // Takes a quad node filed here out of its cell, the dirty list and the dynamic list.
     void PruneNode(ISceneNode* node);
+    // Queues a node filed here for Update, once however often it moved; the nodes are
+    // re-sorted in the order they first joined.
     void DirtyNode(CSceneQuadNode* node);
     // Re-files every node on the dirty list.
     void Update();
+    // The nodes waiting for Update, each counted once.
+    size_t GetDirtyCount() const { return m_DirtyList.size(); }
 
     // sets: an array of kNumDrawSets lists. Appends every node of the frustum of
     // view * projection whose draw-set bit is in mask. False (nothing done) for a null
@@ -110,6 +135,11 @@ private:
     void ClassifyNode(CSceneQuadNode* node, tQuadCell* cell, const tVector3& min, const tVector3& max);
     static tQuadCell* CreateCell(tQuadCell* parent, int quadrant);
     void Unfile(CSceneQuadNode* node);
+    void LeaveCell(CSceneQuadNode* node);
+    void LeaveDynamicList(CSceneQuadNode* node);
+    static void GrowCullingBoxes(tQuadCell* cell, const tVector3& min, const tVector3& max);
+    void QueueShrink(tQuadCell* cell);
+    void ShrinkCullingBoxes();
     static void AddQuadNodesToVisibleSet(tVisibleSet* sets, const tQuadCell* cell, uint32_t mask);
     static void AddQuadNodeToVisibleSet(tVisibleSet* sets, CSceneQuadNode* node, uint32_t mask);
     static tFrustumResult AABBToFrustum(const tVector3& min, const tVector3& max, const tPlane planes[6]);
@@ -120,4 +150,7 @@ private:
     // Held as quad nodes: a volume being deleted prunes itself from its quad-node
     // destructor, when it is no longer a volume.
     std::list<CSceneQuadNode*> m_DynamicList;
+    // Cells whose culling box awaits shrinking, by depth: the deepest are fitted first,
+    // so each cell is fitted once, after its children.
+    std::vector<tQuadCell*> m_ShrinkQueue[kMaxDepth + 1];
 };

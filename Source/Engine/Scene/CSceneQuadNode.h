@@ -15,7 +15,8 @@ public:
     // Leaves the manager's quad tree first.
     ~CSceneQuadNode() override;
 
-    // A filed node also joins the manager's dirty list (on every call, whatever the flag).
+    // A filed node also joins the manager's dirty list, whatever the flag (once until
+    // Update re-sorts it).
     void SetDirty(bool dirty) override;
     // The frame's update, then (always) world box = oriented box + world translation.
     void UpdateWorld() override;
@@ -50,6 +51,8 @@ public:
     void DetachFromManager();
 
 protected:
+    friend class CSceneManager;
+
     CSceneManager* m_pManager;
     CSceneManager::tQuadCell* m_pQuadCell;
     uint8_t m_nDrawSet;
@@ -59,4 +62,5 @@ protected:
     tVector3 m_vOrientedMax;
     tVector3 m_vWorldMin;
     tVector3 m_vWorldMax;
+    CSceneManager::tFiling m_Filing;
 };
