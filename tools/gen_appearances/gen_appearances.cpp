@@ -8,6 +8,7 @@
 //   wallCap_I, wallCap_O: 0 railTile, 1 pPlaneShape2, 2 pPlaneShape3
 //   PlayerRing: 0 PlayerRingShape; Wolf: 0 body
 //   weapons: 0 with sub-mesh 0 the blade or head, sub-mesh 1 the grip
+//   Helmet1 to Helmet8, legoHat: 0, one sub-mesh
 //   the dungeon's props (Pillar, Barrel, Crate, Torch, Rubble, Cobweb): 0; the pillar's
 //   sub-mesh 0 is the shaft, 1 its base and top. Barrel.tga and Crate.tga come from
 //   the texture generator.
@@ -94,6 +95,12 @@ tAppearance Weapon(const char* file, const char* texture, bool metal)
     return tAppearance{file, {tMesh{0, {head, Matte(nullptr, tColor{0.35f, 0.2f, 0.1f, 1})}}}};
 }
 
+// Helmets: mesh 0, one sub-mesh, coloured by its material alone.
+tAppearance Helmet(const char* file, tColor color, bool metal)
+{
+    return tAppearance{file, {tMesh{0, {metal ? Metal(nullptr, color) : Matte(nullptr, color)}}}};
+}
+
 std::vector<tAppearance> Appearances()
 {
     const tColor white{1, 1, 1, 1};
@@ -120,6 +127,16 @@ std::vector<tAppearance> Appearances()
         {"Rubble.apr.bin", {{0, {Matte("Stone.bmp", white)}}}},
         // Pale threads glow a little so they read on a dark floor.
         {"Cobweb.apr.bin", {{0, {tSubMesh{"Ring.bmp", 0, white, white, tColor{0.25f, 0.25f, 0.25f, 1}, kNoLight, 0}}}}},
+        // Helmets carry no texture, so a program without a renderer can load them.
+        Helmet("Helmet1.apr.bin", tColor{0.7f, 0.72f, 0.76f, 1}, true),
+        Helmet("Helmet2.apr.bin", tColor{0.55f, 0.35f, 0.2f, 1}, false),
+        Helmet("Helmet3.apr.bin", tColor{0.3f, 0.45f, 0.25f, 1}, false),
+        Helmet("Helmet4.apr.bin", tColor{0.6f, 0.6f, 0.55f, 1}, true),
+        Helmet("Helmet5.apr.bin", tColor{0.75f, 0.2f, 0.15f, 1}, true),
+        Helmet("Helmet6.apr.bin", tColor{0.25f, 0.3f, 0.6f, 1}, true),
+        Helmet("Helmet7.apr.bin", tColor{0.85f, 0.7f, 0.3f, 1}, true),
+        Helmet("Helmet8.apr.bin", tColor{0.45f, 0.45f, 0.5f, 1}, false),
+        Helmet("legoHat.apr.bin", tColor{1.0f, 0.85f, 0.05f, 1}, false),
     };
 }
 

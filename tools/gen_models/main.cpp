@@ -5,6 +5,7 @@
 // files to tests/fixtures/models/.
 
 #include "Effects.h"
+#include "Helmets.h"
 #include "Matrix.h"
 #include "ModelWriter.h"
 #include "Shapes.h"
@@ -427,6 +428,7 @@ int main(int argc, char** argv)
     bool ok = WriteModels(root + "/Resources/Graphics/Models/");
     ok = WriteFixtures(root + "/tests/fixtures/models/") && ok;
     ok = WriteEffects(root) && ok;
+    ok = WriteHelmets(root + "/Resources/Graphics/Models/") && ok;
     if (!ok)
         std::fprintf(stderr, "gen_models: some files could not be written\n");
     return ok ? 0 : 1;
