@@ -11,3 +11,7 @@ target_link_libraries(RecordingFresco PRIVATE IPainter Platform Math Core)
 set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${recording_dir} BUILD_RPATH "$ORIGIN/..")
 target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/plugin)
 add_dependencies(${target} RecordingFresco)
+# The skin tests build their models with the sample generator's writer.
+target_sources(${target} PRIVATE
+  ${CMAKE_SOURCE_DIR}/tools/gen_models/ModelWriter.cpp)
+target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tools/gen_models)

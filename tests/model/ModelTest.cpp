@@ -57,6 +57,16 @@ protected:
         return model;
     }
 
+    // A model the fixture frees; the renderer factory holds none here.
+    template <typename T>
+    IModel* MakeEmpty()
+    {
+        T* model = nullptr;
+        CMemManager::GetInstance()->AllocateObjectDirect(model, 1);
+        m_Models.push_back(model);
+        return model;
+    }
+
     std::string Write(const char* name, const std::string& text)
     {
         const std::string path = m_Dir + "/" + name;
@@ -245,6 +255,41 @@ TEST_F(ModelTest, SoftwareSkinningFindsJointMatricesByJointIdNotSlot)
     }
     EXPECT_EQ(tailVertices, 24);
     CMemManager::GetInstance()->DeleteObject(instance);
+}
+
+size_t CountLogRoots(const char* name)
+{
+    size_t count = 0;
+    for (const auto& root : CLog::GetInstance()->GetRoots())
+        count += root->name == name ? 1 : 0;
+    return count;
+}
+
+TEST_F(ModelTest, AModelLoadedWithoutARendererKeepsItsJointsAndReportsNoException)
+{
+    const std::string xml = Write("Joint.xml", "<Model>" + Frame("Root", 0, Frame("Arm", 1, "") + Mesh(0, "m")) + "</Model>");
+    const struct {
+        IModel* model;
+        std::string path;
+        uint32_t joints;
+        const char* mesh;
+    } cases[] = {{MakeEmpty<CBINModel>(), kWolf, WOLF_NUM_JOINTS, "WolfShape"}, {MakeEmpty<CXMLModel>(), xml, 2, "m"}};
+    for (const auto& c : cases) {
+        const size_t exceptions = CountLogRoots("Exception");
+        testing::internal::CaptureStderr();
+        const bool loaded = c.model->Create(c.path.c_str());
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(loaded) << c.path;
+        EXPECT_EQ(errors.find("Exception:"), std::string::npos) << errors;
+        EXPECT_EQ(CountLogRoots("Exception"), exceptions) << c.path;
+        EXPECT_NE(CLog::GetInstance()->GetText(2).find(c.path), std::string::npos) << c.path;
+        EXPECT_EQ(c.model->GetNumFrames(), c.joints) << c.path;
+        EXPECT_EQ(c.model->GetMesh(c.mesh), nullptr) << c.path;
+        CModelInstance* joints = c.model->CreateInstance(nullptr, nullptr, 0, false);
+        ASSERT_NE(joints, nullptr) << c.path;
+        EXPECT_EQ(joints->GetJoints()[1], joints->GetModelRoot()->FindNode(c.model->GetJoint(1)->name));
+        CMemManager::GetInstance()->DeleteObject(joints);
+    }
 }
 
 TEST_F(ModelTest, TheModelResourceServesEveryGeneratedModel)

@@ -28,6 +28,6 @@ bool CBINModel::Create(const char* path, IPainter* renderer)
         error.Process();
         return false;
     }
-    Build(data, renderer);
+    Build(data, renderer, path);
     return true;
 }

@@ -175,6 +175,10 @@ void CSceneSkin::Create(const CModelInstance* instance, bool software)
         for (uint32_t j = 0; j < m_nNumJointMatrices; ++j)
             MatrixIdentity(m_pJointMatrices[j]);
     }
+    // The programs hold kMaxShaderBones bone matrices; a vertex naming a bone past
+    // them would read outside the array on the graphics card.
+    if (m_pMesh != nullptr && m_pMesh->GetNumSkinJoints() > kMaxShaderBones)
+        software = true;
     if (!software && !LoadShaders())
         software = true;
     if (software) {

@@ -3,8 +3,9 @@
 // drawn it recomputes one matrix per model joint (inverse bind x the joint frame's
 // world matrix) and draws either through the GLSL skinning programs "skin4m.cg" (the
 // lit skin) and "skin_shadow4m.cg" (its planar shadow), or on the processor into a
-// private copy of the vertex buffer. The processor path is taken when asked for or
-// when the programs cannot be loaded.
+// private copy of the vertex buffer. The processor path is taken when asked for,
+// when the mesh has more bones than the programs hold, or when the programs cannot
+// be loaded.
 
 #include "CSceneMesh.h"
 
@@ -24,8 +25,9 @@ public:
     ~CSceneSkin() override;
 
     // After SetMesh: one identity matrix per joint of the instance's model, then the
-    // programs (hardware) or a copy of the mesh's vertex buffer (software). A program
-    // that fails to load switches the skin to software; it can be called again.
+    // programs (hardware) or a copy of the mesh's vertex buffer (software). A mesh
+    // with more than kMaxShaderBones bones, or a program that fails to load, switches
+    // the skin to software; it can be called again.
     void Create(const CModelInstance* instance, bool software);
     // The frame's update only (the world box does not move), then flags the skin.
     void UpdateWorld() override;

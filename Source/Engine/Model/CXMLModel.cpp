@@ -51,6 +51,6 @@ bool CXMLModel::Create(const char* path, IPainter* renderer)
         ReportRefused(("CXMLModel::Create(): " + reason + " in " + path).c_str());
         return false;
     }
-    Build(handler.GetData(), renderer);
+    Build(handler.GetData(), renderer, path);
     return true;
 }

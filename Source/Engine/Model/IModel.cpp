@@ -1,6 +1,7 @@
 #include "IModel.h"
 
 #include "CBINModel.h"
+#include "CLog.h"
 #include "CMesh.h"
 #include "CModelInstance.h"
 #include "CParticleEmitter.h"
@@ -43,6 +44,13 @@ T* MakeObject()
 void FreeString(char*& text)
 {
     CMemManager::GetInstance()->DeleteObject(text);
+}
+
+void NoteMeshesLeftOut(const char* path)
+{
+    const std::string text = std::string("IModel::Build(): No renderer: the meshes of ") + (path ? path : "") +
+                             " are left out";
+    CLog::GetInstance()->CreateNode("ModelInfo", text.c_str(), nullptr);
 }
 
 }  // namespace
@@ -118,7 +126,7 @@ const CMesh* IModel::GetMesh(const char* name) const
     return nullptr;
 }
 
-void IModel::Build(const tModelFileData& data, IPainter* renderer)
+void IModel::Build(const tModelFileData& data, IPainter* renderer, const char* path)
 {
     CMemManager* memory = CMemManager::GetInstance();
     m_nNumJoints = static_cast<uint32_t>(data.joints.size());
@@ -143,7 +151,7 @@ void IModel::Build(const tModelFileData& data, IPainter* renderer)
     }
     m_pRoot = data.root >= 0 ? m_pJoints[data.root] : nullptr;
     if (renderer == nullptr && !data.meshes.empty())
-        ReportRefused("IModel::Build(): No renderer: the model's meshes are left out");
+        NoteMeshesLeftOut(path);
     for (const tModelFileMesh& mesh : data.meshes) {
         if (renderer == nullptr)
             break;

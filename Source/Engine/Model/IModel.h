@@ -71,8 +71,9 @@ public:
 protected:
     // Makes the joints, meshes (buffers through the renderer) and volumes of a file
     // that passed every check. Without a renderer no mesh can be made: the model then
-    // keeps its joints and volumes only.
-    void Build(const tModelFileData& data, IPainter* renderer);
+    // keeps its joints and volumes only, which is no error (a server needs no more);
+    // the log notes it for the file at path.
+    void Build(const tModelFileData& data, IPainter* renderer, const char* path);
     // Logs a refused file.
     static void ReportRefused(const char* what);
 
