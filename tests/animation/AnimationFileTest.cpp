@@ -412,10 +412,15 @@ TEST_F(XAnimationFile, BlockWithoutKeysMakesNoTrack)
 
 TEST(SampleAnimationSets, TheThreeFormsOfEachAnimationGiveTheSamePoses)
 {
-    const char* const bodies[] = {"Wolf", "Warrior", "Wizard", "Druid"};
+    // The player bodies stand on the 22-joint humanoid tree.
+    const struct {
+        const char* body;
+        unsigned joints;
+    } bodies[] = {{"Wolf", 9}, {"Warrior", 22}, {"Wizard", 22}, {"Druid", 22}};
     const char* const names[] = {"Idle", "Walk", "Attack", "Death", "Hurt", "Stun"};
     const std::string folder = "Resources/Graphics/Animations/";
-    for (const char* body : bodies) {
+    for (const auto& entry : bodies) {
+        const char* body = entry.body;
         tOwnedSet xml = MakeSet(folder + body + ".anim.xml");
         tOwnedSet x = MakeSet(folder + body + ".x");
         ASSERT_TRUE(xml->Create((folder + body + ".anim.xml").c_str()));
@@ -429,10 +434,10 @@ TEST(SampleAnimationSets, TheThreeFormsOfEachAnimationGiveTheSamePoses)
                 ASSERT_NE(form, nullptr) << body << " " << name;
             EXPECT_EQ(forms[0]->GetDuration(), forms[1]->GetDuration());
             EXPECT_EQ(forms[0]->GetDuration(), forms[2]->GetDuration());
-            ASSERT_EQ(forms[0]->GetNumJoints(), 9u);
+            ASSERT_EQ(forms[0]->GetNumJoints(), entry.joints);
             for (const CModelAnimation* form : forms)
-                EXPECT_EQ(form->GetNumJoints(), 9u);
-            for (unsigned joint = 0; joint < 9; ++joint) {
+                EXPECT_EQ(form->GetNumJoints(), entry.joints);
+            for (unsigned joint = 0; joint < entry.joints; ++joint) {
                 for (float time = -0.1f; time < forms[0]->GetDuration() + 0.2f; time += 0.0517f) {
                     CModelAnimation::tModelAnimationKey poses[3];
                     for (int f = 0; f < 3; ++f) {

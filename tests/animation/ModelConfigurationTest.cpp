@@ -85,7 +85,11 @@ TEST(ModelConfiguration, SampleConfigurationsNameTheirFilesAndTheSetsLoad)
             loaded->Release();
         }
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"Attack", "Death", "Hurt", "Idle", "Stun", "Walk"}));
+        // The player bodies also carry the skill animation "Cleave".
+        std::vector<std::string> expected = {"Attack", "Death", "Hurt", "Idle", "Stun", "Walk"};
+        if (std::string(body) != "Wolf")
+            expected.insert(expected.begin() + 1, "Cleave");
+        EXPECT_EQ(names, expected);
         resource->Release();
     }
     EXPECT_EQ(manager->GetNumberOfResources(), 0u);

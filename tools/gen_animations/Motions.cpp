@@ -116,7 +116,12 @@ void Stun(const tSkeleton& s, float u, std::vector<tGenPose>& p)
 
 namespace humanoid {
 
-enum { ROOT, HIPS, UPPERBACK, HEAD, LEFT_ARM, RIGHT_ARM, HAND, LEFT_LEG, RIGHT_LEG };
+enum {
+    ROOT, HIPS, LEFT_UP_LEG, LEFT_LEG, LEFT_FOOT, LEFT_TOE, RIGHT_UP_LEG, RIGHT_LEG, RIGHT_FOOT, RIGHT_TOE, SPINE,
+    UPPERBACK, NECK, HEAD, LEFT_SHOULDER, LEFT_ARM, LEFT_FOREARM, LEFT_HAND, RIGHT_SHOULDER, RIGHT_ARM, RIGHT_FOREARM,
+    HAND
+};
+static_assert(HEAD == kHumanoidHead && HAND == kHumanoidHand, "the motions follow the humanoid tree");
 
 void Idle(const tSkeleton& s, float u, std::vector<tGenPose>& p)
 {
@@ -131,8 +136,10 @@ void Walk(const tSkeleton& s, float u, std::vector<tGenPose>& p)
 {
     Rest(s, p);
     const float w = std::sin(kTwoPi * u);
-    TurnJoint(p[LEFT_LEG], 1, 0, 0, 0.6f * w);
-    TurnJoint(p[RIGHT_LEG], 1, 0, 0, -0.6f * w);
+    TurnJoint(p[LEFT_UP_LEG], 1, 0, 0, 0.6f * w);
+    TurnJoint(p[RIGHT_UP_LEG], 1, 0, 0, -0.6f * w);
+    TurnJoint(p[LEFT_LEG], 1, 0, 0, -0.5f * std::fmax(0.0f, -w));
+    TurnJoint(p[RIGHT_LEG], 1, 0, 0, -0.5f * std::fmax(0.0f, w));
     TurnJoint(p[LEFT_ARM], 1, 0, 0, -0.5f * w);
     TurnJoint(p[RIGHT_ARM], 1, 0, 0, 0.5f * w);
     p[HIPS].translation.y += 0.04f * std::fabs(w);
@@ -144,7 +151,18 @@ void Attack(const tSkeleton& s, float u, std::vector<tGenPose>& p)
     // Wind up over the first third, strike through the rest.
     const float swing = u < 0.33f ? -2.0f * (u / 0.33f) : -2.0f + 3.0f * ((u - 0.33f) / 0.67f);
     TurnJoint(p[RIGHT_ARM], 1, 0, 0, swing);
+    TurnJoint(p[RIGHT_FOREARM], 1, 0, 0, -0.3f * Bump(u));
     TurnJoint(p[UPPERBACK], 0, 1, 0, 0.3f * Bump(u));
+}
+
+// Both arms overhead, then down across the body: the warrior's "Cleave".
+void Cleave(const tSkeleton& s, float u, std::vector<tGenPose>& p)
+{
+    Rest(s, p);
+    const float swing = u < 0.4f ? -2.6f * (u / 0.4f) : -2.6f + 3.0f * ((u - 0.4f) / 0.6f);
+    TurnJoint(p[RIGHT_ARM], 1, 0, 0, swing);
+    TurnJoint(p[LEFT_ARM], 1, 0, 0, swing);
+    TurnJoint(p[SPINE], 1, 0, 0, 0.4f * Bump(u));
 }
 
 void Death(const tSkeleton& s, float u, std::vector<tGenPose>& p)
@@ -177,6 +195,51 @@ void Stun(const tSkeleton& s, float u, std::vector<tGenPose>& p)
 
 }  // namespace humanoid
 
+namespace ooze {
+
+enum { ROOT, BODY, CROWN };
+
+void Squash(tGenPose& pose, float amount)
+{
+    pose.scale = tVector3{1.0f + 0.5f * amount, 1.0f - amount, 1.0f + 0.5f * amount};
+}
+
+void Idle(const tSkeleton& s, float u, std::vector<tGenPose>& p)
+{
+    Rest(s, p);
+    Squash(p[BODY], 0.05f * std::sin(kTwoPi * u));
+}
+
+void Walk(const tSkeleton& s, float u, std::vector<tGenPose>& p)
+{
+    Rest(s, p);
+    const float w = std::sin(kTwoPi * u);
+    Squash(p[BODY], 0.12f * w);
+    p[CROWN].translation.z += 0.05f * w;
+}
+
+void Attack(const tSkeleton& s, float u, std::vector<tGenPose>& p)
+{
+    Rest(s, p);
+    const float b = Bump(u);
+    TurnJoint(p[BODY], 1, 0, 0, 0.3f * b);
+    p[CROWN].translation.z += 0.3f * b;
+}
+
+void Death(const tSkeleton& s, float u, std::vector<tGenPose>& p)
+{
+    Rest(s, p);
+    Squash(p[BODY], 0.8f * (u < 0.75f ? u / 0.75f : 1.0f));
+}
+
+void Hurt(const tSkeleton& s, float u, std::vector<tGenPose>& p)
+{
+    Rest(s, p);
+    Squash(p[BODY], 0.2f * Bump(u));
+}
+
+}  // namespace ooze
+
 const std::vector<tGenAnimation> kWolfAnimations = {
     {"Idle", 2.0f, &wolf::Idle},     {"Walk", 1.0f, &wolf::Walk}, {"Attack", 0.8f, &wolf::Attack},
     {"Death", 1.2f, &wolf::Death}, {"Hurt", 0.5f, &wolf::Hurt}, {"Stun", 1.5f, &wolf::Stun},
@@ -185,11 +248,22 @@ const std::vector<tGenAnimation> kWolfAnimations = {
 const std::vector<tGenAnimation> kHumanoidAnimations = {
     {"Idle", 2.0f, &humanoid::Idle},     {"Walk", 1.0f, &humanoid::Walk}, {"Attack", 0.8f, &humanoid::Attack},
     {"Death", 1.2f, &humanoid::Death}, {"Hurt", 0.5f, &humanoid::Hurt}, {"Stun", 1.5f, &humanoid::Stun},
+    {"Cleave", 1.0f, &humanoid::Cleave},
+};
+
+// The ooze cannot be stunned into a pose of its own: the game falls back for it.
+const std::vector<tGenAnimation> kOozeAnimations = {
+    {"Idle", 2.0f, &ooze::Idle},   {"Walk", 1.0f, &ooze::Walk}, {"Attack", 0.8f, &ooze::Attack},
+    {"Death", 1.2f, &ooze::Death}, {"Hurt", 0.5f, &ooze::Hurt},
 };
 
 }  // namespace
 
 const std::vector<tGenAnimation>& AnimationsOf(const tSkeleton& skeleton)
 {
-    return std::strcmp(skeleton.body, "Wolf") == 0 ? kWolfAnimations : kHumanoidAnimations;
+    if (std::strcmp(skeleton.body, "Wolf") == 0)
+        return kWolfAnimations;
+    if (std::strcmp(skeleton.body, "Ooze") == 0)
+        return kOozeAnimations;
+    return kHumanoidAnimations;
 }

@@ -22,6 +22,6 @@ struct tGenAnimation {
     tMotion motion;
 };
 
-// The animations of a body: the creature's own for "Wolf", the humanoid ones for
-// the player bodies.
+// The animations of a body: the creature's own for "Wolf" and "Ooze", the humanoid
+// ones (with the skill animation "Cleave") for every other body.
 const std::vector<tGenAnimation>& AnimationsOf(const tSkeleton& skeleton);

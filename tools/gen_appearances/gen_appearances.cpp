@@ -6,7 +6,7 @@
 // Mesh IDs follow the nodes of the matching models:
 //   wallTile: 0 wallTile, 1 railTile, 2 backFace
 //   wallCap_I, wallCap_O: 0 railTile, 1 pPlaneShape2, 2 pPlaneShape3
-//   PlayerRing: 0 PlayerRingShape; Wolf: 0 body
+//   PlayerRing: 0 PlayerRingShape; Wolf, the player bodies and the creatures: 0 body
 //   weapons: 0 with sub-mesh 0 the blade or head, sub-mesh 1 the grip
 //   Helmet1 to Helmet8, legoHat: 0, one sub-mesh
 //   the dungeon's props (Pillar, Barrel, Crate, Torch, Rubble, Cobweb): 0; the pillar's
@@ -120,6 +120,13 @@ std::vector<tAppearance> Appearances()
         Weapon("Staff1.apr.bin", "Staff1.bmp", false),
         Weapon("Staff2.apr.bin", "Staff2.bmp", false),
         {"Wolf.apr.bin", {{0, {Matte("Wolf.bmp", white)}}}},
+        {"Warrior.apr.bin", {{0, {Matte("Warrior.bmp", white)}}}},
+        {"Wizard.apr.bin", {{0, {Matte("Wizard.bmp", white)}}}},
+        {"Druid.apr.bin", {{0, {Matte("Druid.bmp", white)}}}},
+        {"Zombie.apr.bin", {{0, {Matte("Zombie.bmp", white)}}}},
+        {"Ooze.apr.bin", {{0, {Metal("Ooze.bmp", white)}}}},
+        // The boss smoulders a little in the dark.
+        {"Infernal.apr.bin", {{0, {tSubMesh{"Infernal.bmp", 0, white, white, tColor{0.3f, 0.1f, 0.05f, 1}, kNoLight, 0}}}}},
         {"Pillar.apr.bin", {{0, {Matte("Stone.bmp", white), Matte("CapOuter.bmp", white)}}}},
         {"Barrel.apr.bin", {{0, {Matte("Barrel.tga", white)}}}},
         {"Crate.apr.bin", {{0, {Matte("Crate.tga", white)}}}},
@@ -156,6 +163,12 @@ const tTexture kTextures[] = {
     {"Staff1.bmp", {140, 100, 60}, {115, 80, 45}},
     {"Staff2.bmp", {200, 170, 110}, {170, 140, 85}},
     {"Wolf.bmp", {105, 100, 95}, {80, 76, 72}},
+    {"Warrior.bmp", {220, 210, 200}, {190, 180, 170}},
+    {"Wizard.bmp", {215, 215, 230}, {185, 185, 205}},
+    {"Druid.bmp", {215, 225, 200}, {185, 195, 170}},
+    {"Zombie.bmp", {200, 210, 190}, {150, 165, 140}},
+    {"Ooze.bmp", {230, 245, 255}, {200, 225, 240}},
+    {"Infernal.bmp", {255, 200, 160}, {220, 150, 110}},
 };
 
 void PutColor(tBytes& out, const tColor& c)

@@ -137,6 +137,64 @@ bool WriteMp3(const std::string& path, const tSignal& s)
 
 bool WriteOgg(const std::string& path, const tSignal& s) { return Write(path, s, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.8); }
 
+// The skills' phase sounds and the creatures' sounds. Written after everything else
+// so that the noise they draw leaves the earlier files as they were.
+bool WriteSkillAndCreatureSounds(const std::string& dir)
+{
+    bool bOk = true;
+    tSignal swing = Silence(1, 0.3);
+    AddNoise(swing, 0.0, 0.3, 0.3, 0.5);
+    AddSweep(swing, 0.0, 0.25, 180.0, 320.0, 0.2);
+    bOk &= WriteWav(dir + "SwordSwing.wav", swing);
+
+    tSignal hit = Silence(1, 0.2);
+    AddNoise(hit, 0.0, 0.15, 0.5, 0.9);
+    AddSweep(hit, 0.0, 0.2, 160.0, 90.0, 0.5);
+    bOk &= WriteWav(dir + "SwordHit.wav", hit);
+
+    tSignal fire = Silence(1, 0.7);
+    AddNoise(fire, 0.0, 0.7, 0.9, 0.6);
+    AddSweep(fire, 0.0, 0.7, 200.0, 500.0, 0.25);
+    bOk &= WriteWav(dir + "FireCast.wav", fire);
+
+    tSignal blast = Silence(1, 0.8);
+    AddNoise(blast, 0.0, 0.8, 0.95, 1.0);
+    AddSweep(blast, 0.0, 0.5, 120.0, 40.0, 0.6);
+    bOk &= WriteWav(dir + "Explosion.wav", blast);
+
+    tSignal frost = Silence(1, 0.5);
+    AddSweep(frost, 0.0, 0.5, 1800.0, 900.0, 0.3);
+    AddSweep(frost, 0.0, 0.5, 2400.0, 1200.0, 0.15);
+    bOk &= WriteWav(dir + "FrostCast.wav", frost);
+
+    tSignal heal = Silence(1, 0.8);
+    AddSweep(heal, 0.0, 0.4, Note(0), Note(0), 0.3);
+    AddSweep(heal, 0.2, 0.4, Note(4), Note(4), 0.3);
+    AddSweep(heal, 0.4, 0.4, Note(7), Note(7), 0.3);
+    bOk &= WriteWav(dir + "Heal.wav", heal);
+
+    tSignal growl = Silence(1, 0.6);
+    AddNoise(growl, 0.0, 0.6, 0.97, 0.7);
+    AddSweep(growl, 0.0, 0.6, 90.0, 70.0, 0.4);
+    bOk &= WriteWav(dir + "Growl.wav", growl);
+
+    tSignal moan = Silence(1, 1.0);
+    AddSweep(moan, 0.0, 1.0, 140.0, 95.0, 0.45);
+    AddSweep(moan, 0.0, 1.0, 210.0, 150.0, 0.2);
+    bOk &= WriteWav(dir + "ZombieMoan.wav", moan);
+
+    tSignal squelch = Silence(1, 0.35);
+    AddNoise(squelch, 0.0, 0.35, 0.92, 0.6);
+    AddSweep(squelch, 0.0, 0.35, 300.0, 120.0, 0.35);
+    bOk &= WriteWav(dir + "OozeSquelch.wav", squelch);
+
+    tSignal roar = Silence(1, 1.2);
+    AddNoise(roar, 0.0, 1.2, 0.9, 0.8);
+    AddSweep(roar, 0.0, 1.2, 110.0, 60.0, 0.6);
+    bOk &= WriteWav(dir + "InfernalRoar.wav", roar);
+    return bOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -185,5 +243,6 @@ int main(int argc, char** argv)
     bOk &= WriteMp3(dir + "level3.mp3", Tune({e, am, dm, e}, 0.9, 0.3));
     bOk &= WriteMp3(dir + "level4.mp3", Tune({am, e, f, g}, 0.8, 0.3));
     bOk &= WriteOgg(dir + "shop.ogg", Tune({c, f, g, c}, 1.0, 0.3));
+    bOk &= WriteSkillAndCreatureSounds(dir);
     return bOk ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 // their textures to Resources/Graphics/Textures/Particles/, and the readers' test
 // files to tests/fixtures/models/.
 
+#include "Bodies.h"
 #include "Effects.h"
 #include "Helmets.h"
 #include "Matrix.h"
@@ -426,6 +427,7 @@ int main(int argc, char** argv)
     }
     const std::string root = argv[1];
     bool ok = WriteModels(root + "/Resources/Graphics/Models/");
+    ok = WriteBodies(root + "/Resources/Graphics/Models/") && ok;
     ok = WriteFixtures(root + "/tests/fixtures/models/") && ok;
     ok = WriteEffects(root) && ok;
     ok = WriteHelmets(root + "/Resources/Graphics/Models/") && ok;

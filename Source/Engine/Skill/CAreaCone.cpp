@@ -1,0 +1,3 @@
+#include "CAreaCone.h"
+
+CAreaCone::~CAreaCone() = default;

@@ -1,0 +1,3 @@
+#include "CAreaRadius.h"
+
+CAreaRadius::~CAreaRadius() = default;

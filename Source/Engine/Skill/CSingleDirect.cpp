@@ -1,0 +1,3 @@
+#include "CSingleDirect.h"
+
+CSingleDirect::~CSingleDirect() = default;

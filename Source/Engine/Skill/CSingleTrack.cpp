@@ -1,0 +1,3 @@
+#include "CSingleTrack.h"
+
+CSingleTrack::~CSingleTrack() = default;
