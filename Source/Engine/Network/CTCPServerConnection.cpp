@@ -89,7 +89,7 @@ void CTCPServerConnection::AcceptOne()
     tSocket socket = AcceptSocket(m_Listener, peer);
     if (socket == INVALID_SOCKET_HANDLE)
         return;
-    if (!m_bAcceptConnections || !m_pClientList->AddClient(socket, peer)) {
+    if (!m_bAcceptConnections || !SetNoDelay(socket) || !m_pClientList->AddClient(socket, peer)) {
         CloseSocket(socket);
         return;
     }

@@ -27,7 +27,8 @@ public:
     void SetAcceptConnections(bool accept) { m_bAcceptConnections = accept; }
 
     // Polls every socket without waiting, accepts at most one new connection into a
-    // free slot, and hands over bytes earlier sends left waiting.
+    // free slot (set to send small messages at once; refused if it cannot be), and
+    // hands over bytes earlier sends left waiting.
     void CheckForPackets();
     // The shared receive buffer with a piece of one client's stream, that client's
     // index and the byte count; the first client with data wins, from slot 0 on.

@@ -37,6 +37,9 @@ void CloseSocket(tSocket& socket);
 bool SetNonBlocking(tSocket socket);
 // Lets a listener bind its port again while connections of a previous run linger.
 bool SetReuseAddress(tSocket socket);
+// Sends small writes at once instead of holding one back until the peer's delayed
+// acknowledgement of the last: a frame's second message would otherwise come 40 ms late.
+bool SetNoDelay(tSocket socket);
 // Null address: every local address.
 bool BindSocket(tSocket socket, const char* address, uint16_t port);
 bool ListenSocket(tSocket socket, int backlog);
