@@ -72,5 +72,15 @@ tIoResult SendStream(tSocket socket, const char* data, int length);
 tIoResult ReceiveDatagram(tSocket socket, char* buffer, int size, tAddress& from);
 bool SendDatagram(tSocket socket, const char* data, int length, const tAddress& to);
 
+// A socket bound to every local address must answer from the one the peer sent to,
+// or a peer that reached the host through a second address does not know the
+// answer. These let a datagram socket learn and use that address.
+bool SetReceiveDestination(tSocket socket);
+// As ReceiveDatagram; localIp is the host address the datagram was sent to, 0 unless
+// SetReceiveDestination was called.
+tIoResult ReceiveDatagramAt(tSocket socket, char* buffer, int size, tAddress& from, uint32_t& localIp);
+// As SendDatagram, leaving from localIp; 0 lets the route pick the address.
+bool SendDatagramFrom(tSocket socket, const char* data, int length, const tAddress& to, uint32_t localIp);
+
 }  // namespace Net
 }  // namespace PYX
