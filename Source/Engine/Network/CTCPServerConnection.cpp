@@ -60,9 +60,9 @@ bool CTCPServerConnection::Init(int16_t maxClients, int16_t bufferSize)
     m_SendQueues.assign(static_cast<size_t>(maxClients), CSendQueue());
     CMemManager::GetInstance()->AllocateObjectDirect(m_pBuffer, bufferSize);
     m_MasterSet.Clear();
-    m_MasterSet.Add(m_Listener);
     m_WorkingSet.Clear();
-    return true;
+    // A listener the set does not hold would never be polled.
+    return m_MasterSet.Add(m_Listener);
 }
 
 bool CTCPServerConnection::Bind(uint16_t port, const char* address)
@@ -100,7 +100,7 @@ void CTCPServerConnection::AcceptOne()
         if (slot.m_nState == CLIENT_FREE || slot.m_Socket != socket)
             continue;
         m_SendQueues[static_cast<size_t>(i)].Clear();
-        // A socket the set cannot poll would never be read: refuse it.
+        // A socket the set cannot hold would never be read: refuse it.
         if (!m_MasterSet.Add(socket))
             DropClient(slot);
         return;
