@@ -289,9 +289,9 @@ BENCHMARK(BM_EnetReliableMessages)->Unit(benchmark::kMicrosecond);
 void BM_EnetUnsequencedMessages(benchmark::State& state) { EnetMessages(state, ENET_PACKET_FLAG_UNSEQUENCED); }
 BENCHMARK(BM_EnetUnsequencedMessages)->Unit(benchmark::kMicrosecond);
 
-// A game's traffic at 60 frames/s: at the start of each frame the client sends two
-// or three small messages; once the server has read all of them it answers with as
-// many. Each message's latency runs from its send to the read that completes it;
+// A game's traffic at 60 frames/s: at the start of each frame the client sends a
+// few small messages (the benchmark's argument); once the server has read all of
+// them it answers with as many. Each message's latency runs from its send to the read that completes it;
 // the round trip from the client's first send to its last answer read.
 struct tLink {
     std::function<void(int count)> clientSend;  // count messages, then whatever flush the link needs
@@ -321,7 +321,7 @@ double TakeArrivals(std::deque<Clock::time_point>& sent, int got, Clock::time_po
     return total;
 }
 
-tGameFigures RunGameFrames(const tLink& link)
+tGameFigures RunGameFrames(const tLink& link, int count)
 {
     tGameFigures figures;
     std::deque<Clock::time_point> toServer;
@@ -331,7 +331,6 @@ tGameFigures RunGameFrames(const tLink& link)
     int messages = 0;
     Clock::time_point frameStart = Clock::now();
     for (int frame = 0; frame < GAME_FRAMES && figures.ok; ++frame) {
-        const int count = 2 + frame % 2;
         const Clock::time_point sentAt = Clock::now();
         for (int i = 0; i < count; ++i)
             toServer.push_back(sentAt);
@@ -453,6 +452,7 @@ tLink EnetLink(EnetPair& pair, enet_uint32 flags)
 void GameFrames(benchmark::State& state, bool tcp)
 {
     const enet_uint32 flags = tcp ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED;
+    const int count = static_cast<int>(state.range(0));
     tGameFigures ours;
     tGameFigures enet;
     for (auto _ : state) {
@@ -462,12 +462,12 @@ void GameFrames(benchmark::State& state, bool tcp)
                 return state.SkipWithError("no loopback connection");
             StreamCounter atServer;
             StreamCounter atClient;
-            ours = RunGameFrames(TransportLink(pair, tcp, atServer, atClient));
+            ours = RunGameFrames(TransportLink(pair, tcp, atServer, atClient), count);
         }
         EnetPair pair;
         if (!pair.Open())
             return state.SkipWithError("no ENet connection");
-        enet = RunGameFrames(EnetLink(pair, flags));
+        enet = RunGameFrames(EnetLink(pair, flags), count);
         if (!ours.ok || !enet.ok)
             return state.SkipWithError("a frame's messages did not arrive");
     }
@@ -481,9 +481,9 @@ void GameFrames(benchmark::State& state, bool tcp)
 }
 
 void BM_GameFramesTcpVsEnetReliable(benchmark::State& state) { GameFrames(state, true); }
-BENCHMARK(BM_GameFramesTcpVsEnetReliable)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFramesTcpVsEnetReliable)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_GameFramesUdpVsEnetUnsequenced(benchmark::State& state) { GameFrames(state, false); }
-BENCHMARK(BM_GameFramesUdpVsEnetUnsequenced)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFramesUdpVsEnetUnsequenced)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
