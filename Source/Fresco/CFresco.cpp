@@ -227,6 +227,10 @@ bool CFresco::AddTarget(WindowHandle window, int width, int height, const tBuffe
         PYX::MakeGLCurrent(window, context);
     }
     slot = target;
+    // A context made after the first starts from OpenGL's defaults, which the cache does
+    // not describe; the first gets the cache applied by Create.
+    if (m_pFirstTarget != nullptr && m_pDepthState != nullptr)
+        ReapplyCurrentState();
     return true;
 }
 
@@ -316,16 +320,19 @@ bool CFresco::ChangeMode(WindowHandle& window, int width, int height, bool windo
 {
     if (m_pCurrentTarget == nullptr)
         return false;
-    m_pCurrentTarget->width = width;
-    m_pCurrentTarget->height = height;
+    // A refused change keeps the size the target is drawn at.
     if (windowed == m_bWindowed) {
         if (m_bOwnWindow && !ResizeOwnWindow(width, height))
             return false;
+        m_pCurrentTarget->width = width;
+        m_pCurrentTarget->height = height;
         glViewport(0, 0, width, height);
         return IPainter::ChangeMode(window, width, height, windowed, params);
     }
     if (!m_bOwnWindow || !PYX::TestDisplayMode(width, height, 32))
         return false;
+    m_pCurrentTarget->width = width;
+    m_pCurrentTarget->height = height;
     const std::string title = m_pTitle ? m_pTitle : "";
     // The old target is remembered by its window: the record itself is replaced when the
     // new window comes back under the same handle.
@@ -341,8 +348,6 @@ bool CFresco::ChangeMode(WindowHandle& window, int width, int height, bool windo
     if (result && !rememberedFirst && rememberedWindow != window)
         RemoveTarget(rememberedWindow);
     if (result) {
-        // The new window's context starts from OpenGL's defaults.
-        ReapplyCurrentState();
         // The new window's display has its own ramp; brightness keeps working after the change.
         m_bRampSaved = PYX::GetGammaRamp(m_pWindow, m_nSavedRamp[0], m_nSavedRamp[1], m_nSavedRamp[2]);
         if (m_bRampSaved && m_fGamma != 1.0f)
