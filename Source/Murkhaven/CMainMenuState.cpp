@@ -322,10 +322,7 @@ void CMainMenuState::HandleMenuInput(const tMenuInput& in)
     if (in.accept) {
         m_MenuSounds.PlayConfirm();
         const tMenuElement* focused = m_Pages[m_nPage].Confirm();
-        const int before = m_nPage;
         Accept(focused != nullptr ? focused->text : nullptr);
-        if (CApplication::GetInstance()->GetGameState() != this || (before == PAGE_TITLE && m_nPage != before))
-            return;
     }
     if (in.left || in.right) {
         const tMenuElement* focused = m_Pages[m_nPage].Confirm();
