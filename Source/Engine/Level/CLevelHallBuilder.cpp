@@ -180,18 +180,29 @@ void CLevelHallBuilder::PlaceLight(int16_t x, int16_t z)
     m_LightGrid.Add(position);
 }
 
-// Looks only at the tiles within reach; a tile beyond the 16-bit grid is none.
+// Looks only at the rows within reach, each a range of keys (two where it crosses
+// x = 0, since keys order x as unsigned 16 bits); the grid does not wrap round.
 bool CLevelHallBuilder::HasSpawnPointNear(int x, int z) const
 {
+    const CLevelSettings::tFloorTileMap& floors = m_Layout.GetFloorTiles();
     const tVector3 centre = TileCentre(x, z, 0.0f);
-    for (int tx = std::max(x - kSpawnReach, -32768); tx <= std::min(x + kSpawnReach, 32767); ++tx) {
-        for (int tz = std::max(z - kSpawnReach, -32768); tz <= std::min(z + kSpawnReach, 32767); ++tz) {
-            const CLevelSettings::tFloorTile* floor =
-                m_Layout.GetFloorTile(static_cast<int16_t>(tx), static_cast<int16_t>(tz));
-            if (floor != nullptr && floor->SpawnType == PYX::FLOOR_SPAWN_ENEMY &&
-                DistanceSq(TileCentre(tx, tz, 0.0f), centre) < kSpawnSpacingSq)
+    auto anyIn = [&](int row, int fromX, int toX) {
+        const uint32_t last = PYX::TileKey(static_cast<int16_t>(toX), static_cast<int16_t>(row));
+        for (auto it = floors.lower_bound(PYX::TileKey(static_cast<int16_t>(fromX), static_cast<int16_t>(row)));
+             it != floors.end() && it->first <= last; ++it) {
+            if (it->second->SpawnType == PYX::FLOOR_SPAWN_ENEMY &&
+                DistanceSq(TileCentre(PYX::TileKeyX(it->first), row, 0.0f), centre) < kSpawnSpacingSq)
                 return true;
         }
+        return false;
+    };
+    const int fromX = std::max(x - kSpawnReach, -32768);
+    const int toX = std::min(x + kSpawnReach, 32767);
+    for (int row = std::max(z - kSpawnReach, -32768); row <= std::min(z + kSpawnReach, 32767); ++row) {
+        const bool found = fromX < 0 && toX >= 0 ? anyIn(row, fromX, -1) || anyIn(row, 0, toX)
+                                                 : anyIn(row, fromX, toX);
+        if (found)
+            return true;
     }
     return false;
 }

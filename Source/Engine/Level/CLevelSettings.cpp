@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -135,36 +134,64 @@ unsigned DrawIndex(unsigned count)
     return static_cast<unsigned>(PYX::Rand()) % count;
 }
 
-// The floor tiles that can be walked to from the entrance room, between tiles that
-// share a side; the 16-bit grid does not wrap round.
-std::unordered_set<uint32_t> ReachableFloors(const CLevelSettings& layout, const CLevelSettings::tRoom& entrance)
-{
-    std::unordered_set<uint32_t> reached;
-    std::vector<uint32_t> open;
-    auto visit = [&](int x, int z) {
+// Which floor tiles can be walked to from the entrance room, between tiles that
+// share a side, by their place among the layout's floor keys; the 16-bit grid does
+// not wrap round.
+class CReachedFloors {
+public:
+    CReachedFloors(const CLevelSettings& layout, const CLevelSettings::tRoom& entrance)
+    {
+        m_Keys.reserve(layout.GetFloorTiles().size());
+        for (const auto& entry : layout.GetFloorTiles())
+            m_Keys.push_back(entry.first);
+        m_Reached.assign(m_Keys.size(), 0);
+        for (const std::vector<uint32_t>* keys : {&entrance.Floors, &entrance.Doors}) {
+            for (uint32_t key : *keys)
+                Visit(PYX::TileKeyX(key), PYX::TileKeyZ(key));
+        }
+        while (!m_Open.empty()) {
+            const uint32_t key = m_Keys[m_Open.back()];
+            m_Open.pop_back();
+            for (uint32_t side = 0; side < PYX::NUM_SIDES; ++side)
+                Visit(PYX::TileKeyX(key) + PYX::SIDE_DX[side], PYX::TileKeyZ(key) + PYX::SIDE_DZ[side]);
+        }
+    }
+
+    bool Has(uint32_t key) const
+    {
+        const size_t index = IndexOf(key);
+        return index != kNone && m_Reached[index] != 0;
+    }
+
+    bool HasAny(const std::vector<uint32_t>& keys) const
+    {
+        return std::any_of(keys.begin(), keys.end(), [this](uint32_t key) { return Has(key); });
+    }
+
+private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+
+    size_t IndexOf(uint32_t key) const
+    {
+        const auto found = std::lower_bound(m_Keys.begin(), m_Keys.end(), key);
+        return found != m_Keys.end() && *found == key ? static_cast<size_t>(found - m_Keys.begin()) : kNone;
+    }
+
+    void Visit(int x, int z)
+    {
         if (x < -32768 || x > 32767 || z < -32768 || z > 32767)
             return;
-        const uint32_t key = PYX::TileKey(static_cast<int16_t>(x), static_cast<int16_t>(z));
-        if (layout.GetFloorTiles().count(key) != 0 && reached.insert(key).second)
-            open.push_back(key);
-    };
-    for (const std::vector<uint32_t>* keys : {&entrance.Floors, &entrance.Doors}) {
-        for (uint32_t key : *keys)
-            visit(PYX::TileKeyX(key), PYX::TileKeyZ(key));
+        const size_t index = IndexOf(PYX::TileKey(static_cast<int16_t>(x), static_cast<int16_t>(z)));
+        if (index == kNone || m_Reached[index] != 0)
+            return;
+        m_Reached[index] = 1;
+        m_Open.push_back(index);
     }
-    while (!open.empty()) {
-        const uint32_t key = open.back();
-        open.pop_back();
-        for (uint32_t side = 0; side < PYX::NUM_SIDES; ++side)
-            visit(PYX::TileKeyX(key) + PYX::SIDE_DX[side], PYX::TileKeyZ(key) + PYX::SIDE_DZ[side]);
-    }
-    return reached;
-}
 
-bool AnyReached(const std::unordered_set<uint32_t>& reached, const std::vector<uint32_t>& keys)
-{
-    return std::any_of(keys.begin(), keys.end(), [&](uint32_t key) { return reached.count(key) != 0; });
-}
+    std::vector<uint32_t> m_Keys;  // ascending, as the map holds them
+    std::vector<char> m_Reached;
+    std::vector<size_t> m_Open;
+};
 
 // A link whose search finds no path makes no hall, so a room whose doors are walled
 // in would stand cut off: refused, naming its template, instead of a dungeon that
@@ -173,16 +200,16 @@ bool AnyReached(const std::unordered_set<uint32_t>& reached, const std::vector<u
 void CheckReachable(const CLevelSettings& layout, const CRoomList& rooms)
 {
     const std::vector<CLevelSettings::tRoom*>& placed = rooms.Get();
-    const std::unordered_set<uint32_t> reached = ReachableFloors(layout, *placed.front());
+    const CReachedFloors reached(layout, *placed.front());
     std::string failure;
     for (size_t i = 1; i < placed.size() && failure.empty(); ++i) {
-        if (!AnyReached(reached, placed[i]->Floors) && !AnyReached(reached, placed[i]->Doors))
+        if (!reached.HasAny(placed[i]->Floors) && !reached.HasAny(placed[i]->Doors))
             failure = std::string("CLevelSettings.GenerateRandom: No hall reaches the room ") + rooms.GetName(i) + "!";
     }
     for (uint32_t key : placed.back()->Floors) {
         if (!failure.empty())
             break;
-        if (layout.GetFloorTiles().at(key)->SpawnType == PYX::FLOOR_SPAWN_EXIT && reached.count(key) == 0)
+        if (layout.GetFloorTiles().at(key)->SpawnType == PYX::FLOOR_SPAWN_EXIT && !reached.Has(key))
             failure = std::string("CLevelSettings.GenerateRandom: No hall reaches the exit of ") +
                       rooms.GetName(placed.size() - 1) + "!";
     }
