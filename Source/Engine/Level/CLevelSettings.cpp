@@ -197,24 +197,24 @@ private:
 // in would stand cut off: refused, naming its template, instead of a dungeon that
 // cannot be finished. Every room must share a floor with the entrance's, and every
 // exit tile of the exit room must be among them.
+[[noreturn]] void RefuseCutOff(const char* what, const char* templateName)
+{
+    const std::string message = std::string("CLevelSettings.GenerateRandom: No hall reaches ") + what + templateName + "!";
+    throw PYX::CLevelException(message.c_str(), "CLevelSettings", __LINE__);
+}
+
 void CheckReachable(const CLevelSettings& layout, const CRoomList& rooms)
 {
     const std::vector<CLevelSettings::tRoom*>& placed = rooms.Get();
     const CReachedFloors reached(layout, *placed.front());
-    std::string failure;
-    for (size_t i = 1; i < placed.size() && failure.empty(); ++i) {
+    for (size_t i = 1; i < placed.size(); ++i) {
         if (!reached.HasAny(placed[i]->Floors) && !reached.HasAny(placed[i]->Doors))
-            failure = std::string("CLevelSettings.GenerateRandom: No hall reaches the room ") + rooms.GetName(i) + "!";
+            RefuseCutOff("the room ", rooms.GetName(i));
     }
     for (uint32_t key : placed.back()->Floors) {
-        if (!failure.empty())
-            break;
         if (layout.GetFloorTiles().at(key)->SpawnType == PYX::FLOOR_SPAWN_EXIT && !reached.Has(key))
-            failure = std::string("CLevelSettings.GenerateRandom: No hall reaches the exit of ") +
-                      rooms.GetName(placed.size() - 1) + "!";
+            RefuseCutOff("the exit of ", rooms.GetName(placed.size() - 1));
     }
-    if (!failure.empty())
-        throw PYX::CLevelException(failure.c_str(), "CLevelSettings", __LINE__);
 }
 
 // A generation that would have to draw from an empty list is refused before the
