@@ -1,8 +1,9 @@
 // How long GenerateRandom takes for the room counts the lobby gives (ready players
 // plus three, so 2 to 7 rooms) and for larger dungeons up to the 255 rooms a
-// level-seed message can carry, and how it grows with the room count: "per_room"
-// stays flat while the cost grows linearly, and the complexity fit closes the
-// report. The room templates, the tileset and the configuration are preloaded, as
+// level-seed message can carry, and how it grows: "per_room" stays flat while the
+// cost grows linearly with the rooms, "per_tile" while it grows linearly with what
+// is made (halls to earlier rooms lengthen as the level widens), and the complexity
+// fit closes the report. The room templates, the tileset and the configuration are preloaded, as
 // the game does, and freeing the layout is left out, so only generation is measured.
 
 #include "CLevelSettings.h"
@@ -55,6 +56,8 @@ void BM_GenerateRandom(benchmark::State& state)
             state.ResumeTiming();
         }
         state.counters["tiles"] = benchmark::Counter(static_cast<double>(tiles), benchmark::Counter::kAvgIterations);
+        state.counters["per_tile"] = benchmark::Counter(static_cast<double>(tiles),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         state.counters["per_room"] =
             benchmark::Counter(static_cast<double>(rooms), benchmark::Counter::kIsIterationInvariantRate |
                                                                 benchmark::Counter::kInvert);
