@@ -197,8 +197,16 @@ bool ReadChat(const char* message, int length, std::string& text)
 
 bool ReadLobbyReady(const char* message, int length, std::string& name)
 {
+    const unsigned char* payload = Payload(message, length, MSG_LOBBY_READY);
+    if (payload == nullptr)
+        return false;
+    PYX::CBinaryReader in = PayloadReader(payload, length);
+    const int16_t count = in.ReadS16();
     std::string raw;
-    if (!ReadZeroText(message, length, MSG_LOBBY_READY, raw))
+    if (in.Failed() || !ReadText(in, count, raw))
+        return false;
+    in.ReadU16();
+    if (in.Failed())
         return false;
     name = CleanPlayerName(raw);
     return true;
