@@ -160,7 +160,7 @@ protected:
         return player;
     }
 
-    void Frame()
+    void RunFrame()
     {
         m_Server.Poll();
         for (auto& player : m_Players)
@@ -170,7 +170,7 @@ protected:
     bool RunUntil(const std::function<bool()>& condition)
     {
         return WaitFor([&] {
-            Frame();
+            RunFrame();
             return condition();
         });
     }
