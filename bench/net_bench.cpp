@@ -1,7 +1,9 @@
 // Round-trip latency and message rate of the transport on loopback, TCP and UDP,
 // beside the same traffic through ENet (reliable and unsequenced packets), the
 // library game developers commonly reach for. Both sides run in this one thread,
-// polling without waiting, as the game does.
+// polling without waiting, as the game does. The game-like cases pace a few small
+// messages per frame at 60 frames/s and report the per-message latency against
+// ENet's as a ratio.
 
 #include "CClient.h"
 #include "CServer.h"
@@ -10,9 +12,13 @@
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -282,5 +288,202 @@ BENCHMARK(BM_EnetReliableMessages)->Unit(benchmark::kMicrosecond);
 
 void BM_EnetUnsequencedMessages(benchmark::State& state) { EnetMessages(state, ENET_PACKET_FLAG_UNSEQUENCED); }
 BENCHMARK(BM_EnetUnsequencedMessages)->Unit(benchmark::kMicrosecond);
+
+// A game's traffic at 60 frames/s: at the start of each frame the client sends a
+// few small messages (the benchmark's argument); once the server has read all of
+// them it answers with as many. Each message's latency runs from its send to the read that completes it;
+// the round trip from the client's first send to its last answer read.
+struct tLink {
+    std::function<void(int count)> clientSend;  // count messages, then whatever flush the link needs
+    std::function<void(int count)> serverSend;
+    std::function<int()> serverPoll;  // messages completed by this poll
+    std::function<int()> clientPoll;
+};
+
+struct tGameFigures {
+    double messageUs = 0;
+    double roundTripUs = 0;
+    double worstRoundTripUs = 0;
+    bool ok = true;
+};
+
+constexpr int GAME_FRAMES = 60;
+constexpr auto FRAME_TIME = std::chrono::microseconds(16667);
+
+// Latencies of messages completed by `got` reads, taken from the send times in order.
+double TakeArrivals(std::deque<Clock::time_point>& sent, int got, Clock::time_point now)
+{
+    double total = 0;
+    for (int i = 0; i < got && !sent.empty(); ++i) {
+        total += std::chrono::duration<double, std::micro>(now - sent.front()).count();
+        sent.pop_front();
+    }
+    return total;
+}
+
+tGameFigures RunGameFrames(const tLink& link, int count)
+{
+    tGameFigures figures;
+    std::deque<Clock::time_point> toServer;
+    std::deque<Clock::time_point> toClient;
+    double messageTotal = 0;
+    double roundTripTotal = 0;
+    int messages = 0;
+    Clock::time_point frameStart = Clock::now();
+    for (int frame = 0; frame < GAME_FRAMES && figures.ok; ++frame) {
+        const Clock::time_point sentAt = Clock::now();
+        for (int i = 0; i < count; ++i)
+            toServer.push_back(sentAt);
+        link.clientSend(count);
+        int serverGot = 0;
+        int clientGot = 0;
+        const Clock::time_point deadline = sentAt + std::chrono::seconds(2);
+        while (clientGot < count) {
+            if (Clock::now() > deadline) {
+                figures.ok = false;
+                break;
+            }
+            if (serverGot < count) {
+                const int got = link.serverPoll();
+                messageTotal += TakeArrivals(toServer, got, Clock::now());
+                serverGot += got;
+                if (serverGot == count) {
+                    const Clock::time_point answeredAt = Clock::now();
+                    for (int i = 0; i < count; ++i)
+                        toClient.push_back(answeredAt);
+                    link.serverSend(count);
+                }
+            }
+            const int got = link.clientPoll();
+            messageTotal += TakeArrivals(toClient, got, Clock::now());
+            clientGot += got;
+        }
+        const double roundTrip = std::chrono::duration<double, std::micro>(Clock::now() - sentAt).count();
+        roundTripTotal += roundTrip;
+        figures.worstRoundTripUs = std::max(figures.worstRoundTripUs, roundTrip);
+        messages += 2 * count;
+        frameStart += FRAME_TIME;
+        if (frameStart < Clock::now())
+            frameStart = Clock::now();
+        std::this_thread::sleep_until(frameStart);
+    }
+    figures.messageUs = messageTotal / messages;
+    figures.roundTripUs = roundTripTotal / GAME_FRAMES;
+    return figures;
+}
+
+// Messages completed by a poll of a byte stream that carries MESSAGE_SIZE-byte messages.
+class StreamCounter {
+public:
+    int Add(int bytes)
+    {
+        m_nBytes += bytes;
+        const int complete = m_nBytes / MESSAGE_SIZE;
+        m_nBytes %= MESSAGE_SIZE;
+        return complete;
+    }
+
+private:
+    int m_nBytes = 0;
+};
+
+tLink TransportLink(TransportPair& pair, bool tcp, StreamCounter& atServer, StreamCounter& atClient)
+{
+    const std::string message = Message(0);
+    tLink link;
+    link.clientSend = [&pair, tcp, message](int count) {
+        for (int i = 0; i < count; ++i) {
+            if (tcp)
+                pair.m_Client.SendTCP(message.data(), MESSAGE_SIZE);
+            else
+                pair.m_Client.SendUDP(message.data(), MESSAGE_SIZE);
+        }
+    };
+    link.serverSend = [&pair, tcp, message](int count) {
+        for (int i = 0; i < count; ++i) {
+            if (tcp)
+                pair.m_Server.SendTCP(message.data(), MESSAGE_SIZE, 0);
+            else
+                pair.m_Server.SendUDP(message.data(), MESSAGE_SIZE, 0);
+        }
+    };
+    // A frame's reads: one check, then up to 30 of each kind, as the game does.
+    link.serverPoll = [&pair, &atServer, tcp] {
+        int complete = 0;
+        if (tcp)
+            pair.m_Server.CheckForPackets();
+        for (int i = 0; i < 30; ++i) {
+            const int n = tcp ? pair.ServerTCP() : pair.ServerUDP();
+            if (n == 0)
+                break;
+            complete += tcp ? atServer.Add(n) : n;
+        }
+        return complete;
+    };
+    link.clientPoll = [&pair, &atClient, tcp] {
+        int complete = 0;
+        for (int i = 0; i < 30; ++i) {
+            const int n = tcp ? pair.ClientTCP() : pair.ClientUDP();
+            if (n == 0)
+                break;
+            complete += tcp ? atClient.Add(n) : n;
+        }
+        return complete;
+    };
+    return link;
+}
+
+tLink EnetLink(EnetPair& pair, enet_uint32 flags)
+{
+    const std::string message = Message(0);
+    auto sendBatch = [message, flags](ENetHost* host, ENetPeer* peer, int count) {
+        for (int i = 0; i < count; ++i)
+            enet_peer_send(peer, 0, enet_packet_create(message.data(), message.size(), flags));
+        enet_host_flush(host);
+    };
+    tLink link;
+    link.clientSend = [&pair, sendBatch](int count) { sendBatch(pair.m_pClient, pair.m_pToServer, count); };
+    link.serverSend = [&pair, sendBatch](int count) { sendBatch(pair.m_pServer, pair.m_pToClient, count); };
+    link.serverPoll = [&pair] { return pair.Service(pair.m_pServer); };
+    link.clientPoll = [&pair] { return pair.Service(pair.m_pClient); };
+    return link;
+}
+
+void GameFrames(benchmark::State& state, bool tcp)
+{
+    const enet_uint32 flags = tcp ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED;
+    const int count = static_cast<int>(state.range(0));
+    tGameFigures ours;
+    tGameFigures enet;
+    for (auto _ : state) {
+        {
+            TransportPair pair;
+            if (!pair.Open())
+                return state.SkipWithError("no loopback connection");
+            StreamCounter atServer;
+            StreamCounter atClient;
+            ours = RunGameFrames(TransportLink(pair, tcp, atServer, atClient), count);
+        }
+        EnetPair pair;
+        if (!pair.Open())
+            return state.SkipWithError("no ENet connection");
+        enet = RunGameFrames(EnetLink(pair, flags), count);
+        if (!ours.ok || !enet.ok)
+            return state.SkipWithError("a frame's messages did not arrive");
+    }
+    state.counters["msg_us"] = ours.messageUs;
+    state.counters["enet_msg_us"] = enet.messageUs;
+    state.counters["msg_ratio"] = ours.messageUs / enet.messageUs;
+    state.counters["rtt_us"] = ours.roundTripUs;
+    state.counters["enet_rtt_us"] = enet.roundTripUs;
+    state.counters["rtt_ratio"] = ours.roundTripUs / enet.roundTripUs;
+    state.counters["worst_rtt_us"] = ours.worstRoundTripUs;
+}
+
+void BM_GameFramesTcpVsEnetReliable(benchmark::State& state) { GameFrames(state, true); }
+BENCHMARK(BM_GameFramesTcpVsEnetReliable)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_GameFramesUdpVsEnetUnsequenced(benchmark::State& state) { GameFrames(state, false); }
+BENCHMARK(BM_GameFramesUdpVsEnetUnsequenced)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

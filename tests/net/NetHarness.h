@@ -70,7 +70,7 @@ protected:
         for (int attempt = 0; attempt < 20 && !m_pServer; ++attempt) {
             m_nPort = PickFreePort();
             auto server = std::make_unique<CServer>();
-            if (server->Init(MAX_CLIENTS, 1024) && server->Bind(m_nPort, "127.0.0.1"))
+            if (server->Init(MAX_CLIENTS, 1024) && server->Bind(m_nPort, m_pBindAddress))
                 m_pServer = std::move(server);
             else
                 server->Disconnect();
@@ -96,11 +96,11 @@ protected:
     int CountOccupied() { return MAX_CLIENTS - CountInState(CLIENT_FREE); }
 
     // A connected client, once the server has put it into a slot.
-    CClient& Connect()
+    CClient& Connect(const char* address = "127.0.0.1")
     {
         auto client = std::make_unique<CClient>();
         client->Init();
-        EXPECT_TRUE(client->Connect("127.0.0.1", m_nPort));
+        EXPECT_TRUE(client->Connect(address, m_nPort));
         const int before = CountOccupied();
         EXPECT_TRUE(WaitFor([&] {
             m_pServer->CheckForPackets();
@@ -157,6 +157,8 @@ protected:
         ASSERT_EQ(got.index, slot);
     }
 
+    // Null: every local address.
+    const char* m_pBindAddress = "127.0.0.1";
     std::unique_ptr<CServer> m_pServer;
     uint16_t m_nPort = 0;
     std::vector<std::unique_ptr<CClient>> m_Clients;

@@ -46,11 +46,12 @@ TEST(SocketLayer, ConnectToAHostThatNeverAnswersGivesUpInTime)
     CloseSocket(listener);
 }
 
-TEST(SocketLayer, SocketSetRefusesWhatSelectCannotHold)
+TEST(SocketLayer, SocketSetRefusesInvalidHeldAndOverflowingSockets)
 {
     CSocketSet set;
     EXPECT_FALSE(set.Add(INVALID_SOCKET_HANDLE));
-    EXPECT_FALSE(set.Add(1 << 20)) << "a descriptor past the select limit";
+    EXPECT_TRUE(set.Add(1 << 20)) << "poll has no descriptor limit";
+    set.Remove(1 << 20);
     for (int i = 0; i < CSocketSet::CAPACITY; ++i)
         ASSERT_TRUE(set.Add(100 + i));
     EXPECT_FALSE(set.Add(10)) << "full";

@@ -47,6 +47,7 @@ bool CClientList::AddClient(tSocket socket, const tAddress& address)
             continue;
         slot.m_TCPAddress = address;
         slot.m_UDPAddress = address;
+        slot.m_nUDPLocalIP = 0;
         slot.m_Socket = socket;
         slot.m_nState = CLIENT_TCP_ACCEPTED;
         return true;

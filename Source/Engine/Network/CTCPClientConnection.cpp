@@ -5,7 +5,7 @@ using namespace PYX::Net;
 bool CTCPClientConnection::Init(int16_t size)
 {
     m_SendQueue.Clear();
-    return Open(CreateStreamSocket(), size, 0);
+    return Open(CreateStreamSocket(), size, 0) && SetNoDelay(m_Socket);
 }
 
 char* CTCPClientConnection::GetPacket(int16_t& length)

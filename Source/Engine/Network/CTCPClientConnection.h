@@ -7,6 +7,7 @@
 
 class CTCPClientConnection : public IClientConnection {
 public:
+    // Also false when the socket cannot be set to send small messages at once.
     bool Init(int16_t size) override;
     // Data: the buffer and the byte count (a piece of the stream, not aligned to
     // messages). Nothing waiting: null and -1. The server closed the connection:

@@ -34,6 +34,7 @@ CTCPServerConnection::CTCPServerConnection()
       m_pBuffer(nullptr),
       m_nMaxClients(0),
       m_nBufferSize(0),
+      m_nNextSlot(0),
       m_bAcceptConnections(false)
 {
 }
@@ -55,12 +56,13 @@ bool CTCPServerConnection::Init(int16_t maxClients, int16_t bufferSize)
     m_pClientList->Init(maxClients);
     m_nMaxClients = maxClients;
     m_nBufferSize = bufferSize;
+    m_nNextSlot = 0;
     m_SendQueues.assign(static_cast<size_t>(maxClients), CSendQueue());
     CMemManager::GetInstance()->AllocateObjectDirect(m_pBuffer, bufferSize);
     m_MasterSet.Clear();
-    m_MasterSet.Add(m_Listener);
     m_WorkingSet.Clear();
-    return true;
+    // A listener the set does not hold would never be polled.
+    return m_MasterSet.Add(m_Listener);
 }
 
 bool CTCPServerConnection::Bind(uint16_t port, const char* address)
@@ -89,7 +91,7 @@ void CTCPServerConnection::AcceptOne()
     tSocket socket = AcceptSocket(m_Listener, peer);
     if (socket == INVALID_SOCKET_HANDLE)
         return;
-    if (!m_bAcceptConnections || !m_pClientList->AddClient(socket, peer)) {
+    if (!m_bAcceptConnections || !SetNoDelay(socket) || !m_pClientList->AddClient(socket, peer)) {
         CloseSocket(socket);
         return;
     }
@@ -98,7 +100,7 @@ void CTCPServerConnection::AcceptOne()
         if (slot.m_nState == CLIENT_FREE || slot.m_Socket != socket)
             continue;
         m_SendQueues[static_cast<size_t>(i)].Clear();
-        // A socket the set cannot poll would never be read: refuse it.
+        // A socket the set cannot hold would never be read: refuse it.
         if (!m_MasterSet.Add(socket))
             DropClient(slot);
         return;
@@ -117,23 +119,25 @@ void CTCPServerConnection::DropClient(tClient& slot)
 char* CTCPServerConnection::GetPacket(int16_t& length, uint8_t& index)
 {
     index = NO_CLIENT;
-    for (int i = 0; i < m_nMaxClients; ++i) {
-        tClient& slot = m_pClientList->GetIndex(i);
+    for (int turn = 0; turn < m_nMaxClients; ++turn) {
+        tClient& slot = m_pClientList->GetIndex((m_nNextSlot + turn) % m_nMaxClients);
         if (slot.m_nState == CLIENT_FREE || !m_WorkingSet.Contains(slot.m_Socket))
             continue;
         const tIoResult result = ReceiveStream(slot.m_Socket, m_pBuffer, m_nBufferSize);
-        if (result.status == eIoStatus::Done) {
-            index = slot.m_nIndex;
-            length = static_cast<int16_t>(result.count);
-            return m_pBuffer;
-        }
         if (result.status == eIoStatus::WouldBlock) {
             // Drained: later calls of this frame need not ask it again.
             m_WorkingSet.Remove(slot.m_Socket);
             length = -1;
             continue;
         }
+        // The next call starts after this slot, so a client that keeps sending
+        // cannot hold the frame's reads from the others.
+        m_nNextSlot = static_cast<int16_t>((slot.m_nIndex + 1) % m_nMaxClients);
         index = slot.m_nIndex;
+        if (result.status == eIoStatus::Done) {
+            length = static_cast<int16_t>(result.count);
+            return m_pBuffer;
+        }
         length = 0;
         DropClient(slot);
         return nullptr;

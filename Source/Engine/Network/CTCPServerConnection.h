@@ -27,10 +27,12 @@ public:
     void SetAcceptConnections(bool accept) { m_bAcceptConnections = accept; }
 
     // Polls every socket without waiting, accepts at most one new connection into a
-    // free slot, and hands over bytes earlier sends left waiting.
+    // free slot (set to send small messages at once; refused if it cannot be), and
+    // hands over bytes earlier sends left waiting.
     void CheckForPackets();
     // The shared receive buffer with a piece of one client's stream, that client's
-    // index and the byte count; the first client with data wins, from slot 0 on.
+    // index and the byte count. The slots take turns: each call starts with the slot
+    // after the one served last, so every slot with data is read every frame.
     // A lost client: null, length 0 and its index, once; its socket is closed and
     // its slot freed. Nothing: null, index NO_CLIENT, length -1 (untouched when no
     // socket was readable).
@@ -65,6 +67,8 @@ private:
     char* m_pBuffer;
     int16_t m_nMaxClients;
     int16_t m_nBufferSize;
+    // Where the next GetPacket starts looking.
+    int16_t m_nNextSlot;
     bool m_bAcceptConnections;
     // One per slot: bytes its socket could not take yet.
     std::vector<CSendQueue> m_SendQueues;

@@ -42,8 +42,10 @@ bool CUDPServerConnection::Init(int16_t maxClients, int16_t bufferSize)
     if (maxClients < 1 || bufferSize < 1)
         return false;
     m_Socket = CreateDatagramSocket();
-    if (m_Socket == INVALID_SOCKET_HANDLE)
+    if (m_Socket == INVALID_SOCKET_HANDLE || !SetReceiveDestination(m_Socket)) {
+        CloseSocket(m_Socket);
         return false;
+    }
     m_nMaxClients = maxClients;
     m_nBufferSize = bufferSize;
     m_pClientList = CClientList::GetInstance();
@@ -72,14 +74,16 @@ char* CUDPServerConnection::GetPacket(int16_t& length, uint8_t& index)
     if (m_pClientList == nullptr)
         return nullptr;
     for (int i = 0; i < MAX_DATAGRAMS_PER_CALL; ++i) {
-        const tIoResult result = ReceiveDatagram(m_Socket, m_pBuffer, m_nBufferSize, m_LastSender);
+        uint32_t localIp = 0;
+        const tIoResult result = ReceiveDatagramAt(m_Socket, m_pBuffer, m_nBufferSize, m_LastSender, localIp);
         if (result.status == eIoStatus::Truncated)
             continue;
         if (result.status != eIoStatus::Done)
             return nullptr;
-        const tClient* slot = RouteDatagram(*m_pClientList, m_LastSender, m_pBuffer, result.count);
+        tClient* slot = RouteDatagram(*m_pClientList, m_LastSender, m_pBuffer, result.count);
         if (slot == nullptr)
             continue;
+        slot->m_nUDPLocalIP = localIp;
         index = slot->m_nIndex;
         length = static_cast<int16_t>(result.count);
         return m_pBuffer;
@@ -92,7 +96,12 @@ bool CUDPServerConnection::Send(const char* data, uint16_t length, int index)
     if (m_pClientList == nullptr || index < 0 || index >= m_pClientList->GetCount())
         return false;
     const tClient& slot = m_pClientList->GetIndex(index);
-    return slot.m_nState == CLIENT_CONNECTED && SendDatagram(m_Socket, data, length, slot.m_UDPAddress);
+    return slot.m_nState == CLIENT_CONNECTED && SendToSlot(slot, data, length);
+}
+
+bool CUDPServerConnection::SendToSlot(const tClient& slot, const char* data, uint16_t length)
+{
+    return SendDatagramFrom(m_Socket, data, length, slot.m_UDPAddress, slot.m_nUDPLocalIP);
 }
 
 bool CUDPServerConnection::SendAll(const char* data, uint16_t length)
@@ -102,7 +111,7 @@ bool CUDPServerConnection::SendAll(const char* data, uint16_t length)
     bool allSent = true;
     for (int i = 0; i < m_pClientList->GetCount(); ++i) {
         const tClient& slot = m_pClientList->GetIndex(i);
-        if (slot.m_nState == CLIENT_CONNECTED && !SendDatagram(m_Socket, data, length, slot.m_UDPAddress))
+        if (slot.m_nState == CLIENT_CONNECTED && !SendToSlot(slot, data, length))
             allSent = false;
     }
     return allSent;

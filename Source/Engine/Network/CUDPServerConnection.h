@@ -1,7 +1,9 @@
 #pragma once
 // The server's one UDP socket for all clients. A client's UDP address is learnt
 // from its first datagram, whose player byte (the fifth) names the slot it got
-// over TCP; datagrams that belong to no slot are dropped.
+// over TCP; datagrams that belong to no slot are dropped. Each client is answered
+// from the host address it sends to, which matters when the socket is bound to
+// every address: the client takes datagrams from the server's address only.
 
 #include "CClientList.h"
 
@@ -25,8 +27,9 @@ public:
     // buffer are dropped and reading goes on. Null, length -1 and index 0xFF when
     // nothing deliverable is waiting.
     char* GetPacket(int16_t& length, uint8_t& index);
-    // One datagram to a bound slot (state 2); false for any other slot or when the
-    // platform refuses the datagram.
+    // One datagram to a bound slot (state 2), from the host address the slot's last
+    // datagram arrived at; false for any other slot or when the platform refuses the
+    // datagram.
     bool Send(const char* data, uint16_t length, int index);
     // One datagram to every bound slot; true when every send succeeded.
     bool SendAll(const char* data, uint16_t length);
@@ -43,6 +46,8 @@ private:
     ~CUDPServerConnection();
     CUDPServerConnection(const CUDPServerConnection&) = delete;
     CUDPServerConnection& operator=(const CUDPServerConnection&) = delete;
+
+    bool SendToSlot(const tClient& slot, const char* data, uint16_t length);
 
     PYX::Net::tSocket m_Socket;
     CClientList* m_pClientList;

@@ -15,6 +15,9 @@ struct tClient {
     PYX::Net::tAddress m_TCPAddress;
     // The TCP address until the client's first datagram names this slot.
     PYX::Net::tAddress m_UDPAddress;
+    // The host address the client's datagrams arrive at, and so the one its
+    // datagrams leave from; 0 until one arrived (the route then picks).
+    uint32_t m_nUDPLocalIP = 0;
     PYX::Net::tSocket m_Socket = PYX::Net::INVALID_SOCKET_HANDLE;
     uint8_t m_nState = CLIENT_FREE;
     uint8_t m_nIndex = 0;

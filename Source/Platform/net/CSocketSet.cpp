@@ -1,13 +1,13 @@
 #include "CSocketSet.h"
 
-#include <sys/select.h>
+#include <poll.h>
 
 namespace PYX {
 namespace Net {
 
 bool CSocketSet::Add(tSocket socket)
 {
-    if (socket < 0 || socket >= FD_SETSIZE || m_nCount >= CAPACITY || Contains(socket))
+    if (socket < 0 || m_nCount >= CAPACITY || Contains(socket))
         return false;
     m_Sockets[m_nCount++] = socket;
     return true;
@@ -34,22 +34,18 @@ bool CSocketSet::Contains(tSocket socket) const
 
 bool CSocketSet::SelectReadable()
 {
-    fd_set readable;
-    FD_ZERO(&readable);
-    int highest = -1;
-    for (int i = 0; i < m_nCount; ++i) {
-        FD_SET(m_Sockets[i], &readable);
-        if (m_Sockets[i] > highest)
-            highest = m_Sockets[i];
-    }
-    timeval zero{0, 0};
-    if (select(highest + 1, &readable, nullptr, nullptr, &zero) < 0) {
+    // poll, unlike select, takes descriptors of any number.
+    pollfd entries[CAPACITY];
+    for (int i = 0; i < m_nCount; ++i)
+        entries[i] = pollfd{m_Sockets[i], POLLIN, 0};
+    if (poll(entries, static_cast<nfds_t>(m_nCount), 0) < 0) {
         m_nCount = 0;
         return false;
     }
+    // An error or a hang-up counts as readable, as with select: the read reports it.
     int kept = 0;
     for (int i = 0; i < m_nCount; ++i) {
-        if (FD_ISSET(m_Sockets[i], &readable))
+        if ((entries[i].revents & (POLLIN | POLLERR | POLLHUP)) != 0)
             m_Sockets[kept++] = m_Sockets[i];
     }
     m_nCount = kept;

@@ -11,8 +11,7 @@ class CSocketSet {
 public:
     static constexpr int CAPACITY = 64;
 
-    // False when the socket is invalid, already held, the set is full, or its
-    // descriptor is too large for select.
+    // False when the socket is invalid, already held or the set is full.
     bool Add(tSocket socket);
     void Remove(tSocket socket);
     bool Contains(tSocket socket) const;
@@ -20,7 +19,7 @@ public:
     void Clear() { m_nCount = 0; }
 
     // Keeps only the sockets that can be read without blocking; never waits. On a
-    // failing select the set is left empty and the result is false.
+    // failing poll the set is left empty and the result is false.
     bool SelectReadable();
 
 private:

@@ -3,10 +3,13 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace PYX {
@@ -124,6 +127,12 @@ bool SetReuseAddress(tSocket socket)
     return setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0;
 }
 
+bool SetNoDelay(tSocket socket)
+{
+    const int on = 1;
+    return setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
+}
+
 bool BindSocket(tSocket socket, const char* address, uint16_t port)
 {
     tAddress local;
@@ -188,26 +197,76 @@ tIoResult SendStream(tSocket socket, const char* data, int length)
 
 tIoResult ReceiveDatagram(tSocket socket, char* buffer, int size, tAddress& from)
 {
+    uint32_t localIp = 0;
+    return ReceiveDatagramAt(socket, buffer, size, from, localIp);
+}
+
+bool SendDatagram(tSocket socket, const char* data, int length, const tAddress& to)
+{
+    return SendDatagramFrom(socket, data, length, to, 0);
+}
+
+bool SetReceiveDestination(tSocket socket)
+{
+    const int on = 1;
+    return setsockopt(socket, IPPROTO_IP, IP_PKTINFO, &on, sizeof on) == 0;
+}
+
+tIoResult ReceiveDatagramAt(tSocket socket, char* buffer, int size, tAddress& from, uint32_t& localIp)
+{
     sockaddr_in in{};
-    socklen_t inSize = sizeof in;
-    // MSG_TRUNC makes recvfrom report the datagram's real size, so one that did not
+    iovec piece{buffer, static_cast<size_t>(size)};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+    msghdr message{};
+    message.msg_name = &in;
+    message.msg_namelen = sizeof in;
+    message.msg_iov = &piece;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    // MSG_TRUNC makes recvmsg report the datagram's real size, so one that did not
     // fit is recognised instead of being delivered cut.
-    const ssize_t n =
-        recvfrom(socket, buffer, static_cast<size_t>(size), MSG_TRUNC, reinterpret_cast<sockaddr*>(&in), &inSize);
+    const ssize_t n = recvmsg(socket, &message, MSG_TRUNC);
     if (n < 0)
         return {WouldBlock(errno) ? eIoStatus::WouldBlock : eIoStatus::Failed, 0};
     from = FromSockaddr(in);
+    localIp = 0;
+    for (cmsghdr* entry = CMSG_FIRSTHDR(&message); entry != nullptr; entry = CMSG_NXTHDR(&message, entry)) {
+        if (entry->cmsg_level != IPPROTO_IP || entry->cmsg_type != IP_PKTINFO)
+            continue;
+        in_pktinfo info{};
+        std::memcpy(&info, CMSG_DATA(entry), sizeof info);
+        // The local address the kernel would answer from: the destination itself
+        // for a unicast datagram.
+        localIp = ntohl(info.ipi_spec_dst.s_addr);
+    }
     if (n > size)
         return {eIoStatus::Truncated, 0};
     return {eIoStatus::Done, static_cast<int>(n)};
 }
 
-bool SendDatagram(tSocket socket, const char* data, int length, const tAddress& to)
+bool SendDatagramFrom(tSocket socket, const char* data, int length, const tAddress& to, uint32_t localIp)
 {
-    const sockaddr_in in = ToSockaddr(to);
-    const ssize_t n = sendto(socket, data, static_cast<size_t>(length), MSG_NOSIGNAL,
-                             reinterpret_cast<const sockaddr*>(&in), sizeof in);
-    return n == length;
+    sockaddr_in in = ToSockaddr(to);
+    iovec piece{const_cast<char*>(data), static_cast<size_t>(length)};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    msghdr message{};
+    message.msg_name = &in;
+    message.msg_namelen = sizeof in;
+    message.msg_iov = &piece;
+    message.msg_iovlen = 1;
+    if (localIp != 0) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr* entry = CMSG_FIRSTHDR(&message);
+        entry->cmsg_level = IPPROTO_IP;
+        entry->cmsg_type = IP_PKTINFO;
+        entry->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+        in_pktinfo info{};
+        info.ipi_spec_dst.s_addr = htonl(localIp);
+        std::memcpy(CMSG_DATA(entry), &info, sizeof info);
+    }
+    return sendmsg(socket, &message, MSG_NOSIGNAL) == length;
 }
 
 }  // namespace Net

@@ -37,6 +37,9 @@ void CloseSocket(tSocket& socket);
 bool SetNonBlocking(tSocket socket);
 // Lets a listener bind its port again while connections of a previous run linger.
 bool SetReuseAddress(tSocket socket);
+// Sends small writes at once instead of holding one back until the peer's delayed
+// acknowledgement of the last: a frame's second message would otherwise come 40 ms late.
+bool SetNoDelay(tSocket socket);
 // Null address: every local address.
 bool BindSocket(tSocket socket, const char* address, uint16_t port);
 bool ListenSocket(tSocket socket, int backlog);
@@ -68,6 +71,16 @@ tIoResult ReceiveStream(tSocket socket, char* buffer, int size);
 tIoResult SendStream(tSocket socket, const char* data, int length);
 tIoResult ReceiveDatagram(tSocket socket, char* buffer, int size, tAddress& from);
 bool SendDatagram(tSocket socket, const char* data, int length, const tAddress& to);
+
+// A socket bound to every local address must answer from the one the peer sent to,
+// or a peer that reached the host through a second address does not know the
+// answer. These let a datagram socket learn and use that address.
+bool SetReceiveDestination(tSocket socket);
+// As ReceiveDatagram; localIp is the host address the datagram was sent to, 0 unless
+// SetReceiveDestination was called.
+tIoResult ReceiveDatagramAt(tSocket socket, char* buffer, int size, tAddress& from, uint32_t& localIp);
+// As SendDatagram, leaving from localIp; 0 lets the route pick the address.
+bool SendDatagramFrom(tSocket socket, const char* data, int length, const tAddress& to, uint32_t localIp);
 
 }  // namespace Net
 }  // namespace PYX
