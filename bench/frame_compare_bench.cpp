@@ -8,14 +8,7 @@
 // Run under one display, for instance
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/frame_compare_bench [rounds] [seconds]
 
-#include "CRendererFactory.h"
-#include "GameWindow.h"
-#include "IIndexBuffer.h"
-#include "IPainter.h"
-#include "ITexture.h"
-#include "IVertexBuffer.h"
-#include "Matrix.h"
-#include "core/MemManager.h"
+#include "BoxScene.h"
 
 #include <GL/gl.h>
 #include <irrlicht.h>
@@ -36,74 +29,9 @@
 
 namespace {
 
-const int kWidth = 800;
-const int kHeight = 600;
 const int kCounts[] = {100, 1000, 5000};
 const int kNumCounts = sizeof(kCounts) / sizeof(kCounts[0]);
 const float kLightDirection[3] = {0.3f, 0.6f, 1.0f};  // towards the light
-
-struct tVertex {
-    float position[3];
-    float normal[3];
-    float coord[2];
-};
-
-// The unit box: 24 vertices (4 per face, each face with its own normal), 36 indices.
-void MakeBox(std::vector<tVertex>& vertices, std::vector<unsigned>& indices)
-{
-    static const float kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    static const float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (unsigned f = 0; f < 6; ++f) {
-        const float* n = kFaces[f];
-        const float u[3] = {n[0] != 0 ? 0.0f : 1.0f, n[0] != 0 ? 1.0f : 0.0f, 0.0f};
-        const float v[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
-        for (const auto& corner : kCorners) {
-            const float a = corner[0] * 0.5f, b = corner[1] * 0.5f;
-            tVertex vertex;
-            for (int k = 0; k < 3; ++k) {
-                vertex.position[k] = n[k] * 0.5f + u[k] * a + v[k] * b;
-                vertex.normal[k] = n[k];
-            }
-            vertex.coord[0] = corner[0] * 0.5f + 0.5f;
-            vertex.coord[1] = corner[1] * 0.5f + 0.5f;
-            vertices.push_back(vertex);
-        }
-        for (unsigned k : {0u, 1u, 2u, 0u, 2u, 3u})
-            indices.push_back(f * 4 + k);
-    }
-}
-
-// Boxes in a cube of rows in front of the camera, as OpenGL matrices.
-std::vector<tMatrix4x4> BoxWorlds(int count)
-{
-    const int side = static_cast<int>(std::ceil(std::cbrt(static_cast<double>(count))));
-    std::vector<tMatrix4x4> worlds(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const float x = static_cast<float>(i % side) - side * 0.5f;
-        const float y = static_cast<float>((i / side) % side) - side * 0.5f;
-        const float z = -static_cast<float>(i / (side * side)) - side * 1.5f;
-        MatrixTranslate(worlds[static_cast<size_t>(i)], x * 1.5f, y * 1.5f, z * 1.5f);
-    }
-    return worlds;
-}
-
-tMatrix4x4 Projection()
-{
-    tMatrix4x4 projection{};
-    const float f = 1.0f / std::tan(0.5f), nearZ = 0.5f, farZ = 500.0f;
-    projection[0] = f * kHeight / kWidth;
-    projection[5] = f;
-    projection[10] = (farZ + nearZ) / (nearZ - farZ);
-    projection[11] = -1.0f;
-    projection[14] = 2.0f * farZ * nearZ / (nearZ - farZ);
-    return projection;
-}
-
-// The 8x8 texture's bytes, four per texel.
-unsigned char TexelByte(unsigned i)
-{
-    return static_cast<unsigned char>((i * 37) & 0xFF);
-}
 
 struct tFramebuffer {
     GLint samples = 0, depth = 0, stencil = 0;
@@ -163,92 +91,37 @@ struct tResult {
 
 // ---- This renderer, through the plug-in
 
+// The box scene with the same states and light as Irrlicht's side.
 class COurScene {
 public:
     bool Open()
     {
-        if (!CRendererFactory::GetInstance()->Create(1))
+        if (!m_Scene.Open())
             return false;
-        m_pRenderer = CRendererFactory::GetInstance()->GetRenderer();
-        WindowHandle window = nullptr;
-        if (!m_pRenderer->Create(window, nullptr, nullptr, "Murkhaven", kWidth, kHeight, true, tBufferParams()))
-            return false;
-        MakeTexture();
-        MakeBuffers();
         SetUpStates();
         return true;
     }
 
-    void Close()
-    {
-        CMemManager* memory = CMemManager::GetInstance();
-        if (m_pBox) {
-            m_pBox->Destroy();
-            memory->DeleteObject(m_pBox);
-        }
-        if (m_pIndices) {
-            m_pIndices->Destroy();
-            memory->DeleteObject(m_pIndices);
-        }
-        if (m_pTexture) {
-            m_pTexture->Destroy();
-            memory->DeleteObject(m_pTexture);
-        }
-        if (m_pRenderer)
-            m_pRenderer->Destroy();
-        CRendererFactory::GetInstance()->Destroy();
-        CRendererFactory::KillInstance();
-    }
+    void Close() { m_Scene.Close(); }
 
     void Frame(const std::vector<tMatrix4x4>& worlds)
     {
-        IPainter* r = m_pRenderer;
+        IPainter* r = m_Scene.renderer;
         r->ClearAllBuffers();
         r->EnableMultisample();
-        r->SetTexture(0, m_pTexture);
+        r->SetTexture(0, m_Scene.texture);
         for (const tMatrix4x4& world : worlds) {
             r->SetMatrix(MATRIX_WORLD, world);
-            r->DrawIndexedPrimitive(m_pIndices, m_pBox, PRIMITIVE_TRIANGLES);
+            r->DrawIndexedPrimitive(m_Scene.indices, m_Scene.box, PRIMITIVE_TRIANGLES);
         }
         r->DisableMultisample();
         r->Present();
     }
 
 private:
-    void MakeTexture()
-    {
-        m_pTexture = m_pRenderer->CreateTexture();
-        m_pTexture->Create(8, 8, ITexture::kMipGenerate, IMAGE_FORMAT_BGRA);
-        for (unsigned i = 0; i < m_pTexture->GetSize(); ++i)
-            m_pTexture->SetDataValue(i, TexelByte(i));
-        m_pTexture->Update();
-    }
-
-    void MakeBuffers()
-    {
-        std::vector<tVertex> vertices;
-        std::vector<unsigned> indices;
-        MakeBox(vertices, indices);
-        m_pBox = m_pRenderer->CreateVertexBuffer();
-        m_pBox->Create(VERTEX_POSITION | VERTEX_NORMAL | VERTEX_TEXCOORD0, static_cast<unsigned>(vertices.size()),
-                       true);
-        for (unsigned i = 0; i < vertices.size(); ++i) {
-            const tVertex& v = vertices[i];
-            m_pBox->SetPosition(i, tVector3{v.position[0], v.position[1], v.position[2]});
-            m_pBox->SetNormal(i, tVector3{v.normal[0], v.normal[1], v.normal[2]});
-            m_pBox->SetTexCoord(0, i, v.coord);
-        }
-        m_pBox->Update();
-        m_pIndices = m_pRenderer->CreateIndexBuffer();
-        m_pIndices->Create(static_cast<unsigned>(indices.size()), indices.data(), true);
-    }
-
     void SetUpStates()
     {
-        IPainter* r = m_pRenderer;
-        CCullState cull = *r->GetCullState();
-        cull.SetCullMode(2);
-        r->SetCullState(cull, false);
+        IPainter* r = m_Scene.renderer;
         CDepthState depth = *r->GetDepthState();
         depth.SetDepthTest(true);
         depth.SetCompare(5);
@@ -264,7 +137,7 @@ private:
         material.SetEmissive(0, 0, 0, 1);
         material.SetShininess(0);
         r->SetMaterialState(material, false);
-        r->SetMatrix(MATRIX_PROJECTION, Projection());
+        r->SetMatrix(MATRIX_PROJECTION, BoxProjection());
         tMatrix4x4 view;
         r->SetMatrix(MATRIX_VIEW, MatrixIdentity(view));
         CLightState light;
@@ -276,10 +149,7 @@ private:
         r->SetLightState(0, light, false);
     }
 
-    IPainter* m_pRenderer = nullptr;
-    ITexture* m_pTexture = nullptr;
-    IVertexBuffer* m_pBox = nullptr;
-    IIndexBuffer* m_pIndices = nullptr;
+    tBoxScene m_Scene;
 };
 
 tResult RunOurs(double seconds)
@@ -307,7 +177,7 @@ tResult RunIrrlicht(double seconds)
     SIrrlichtCreationParameters params;
     params.DeviceType = EIDT_X11;
     params.DriverType = video::EDT_OPENGL;
-    params.WindowSize = core::dimension2d<u32>(kWidth, kHeight);
+    params.WindowSize = core::dimension2d<u32>(kSceneWidth, kSceneHeight);
     params.Bits = 32;
     params.ZBufferBits = 16;
     params.Stencilbuffer = true;
@@ -324,16 +194,16 @@ tResult RunIrrlicht(double seconds)
     video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(8, 8));
     unsigned char* texels = static_cast<unsigned char*>(image->lock());
     for (unsigned i = 0; i < 8 * 8 * 4; ++i)
-        texels[i] = TexelByte(i);
+        texels[i] = BoxTexelByte(i);
     image->unlock();
     video::ITexture* texture = driver->addTexture("boxes", image);
     image->drop();
 
-    std::vector<tVertex> vertices;
+    std::vector<tBoxVertex> vertices;
     std::vector<unsigned> indices;
     MakeBox(vertices, indices);
     scene::SMeshBuffer* box = new scene::SMeshBuffer();
-    for (const tVertex& v : vertices)
+    for (const tBoxVertex& v : vertices)
         box->Vertices.push_back(video::S3DVertex(v.position[0], v.position[1], v.position[2], v.normal[0], v.normal[1],
                                                  v.normal[2], video::SColor(255, 255, 255, 255), v.coord[0],
                                                  v.coord[1]));
@@ -353,7 +223,7 @@ tResult RunIrrlicht(double seconds)
     material.setTexture(0, texture);
 
     core::matrix4 projection;
-    projection.setM(Projection().m);
+    projection.setM(BoxProjection().m);
     driver->setTransform(video::ETS_PROJECTION, projection);
     driver->setTransform(video::ETS_VIEW, core::matrix4());
     video::SLight light;
@@ -475,7 +345,7 @@ int main(int argc, char** argv)
     }
     std::printf("framebuffer %dx%d: Murkhaven %d samples, %d depth, %d stencil bits; "
                 "Irrlicht %d samples, %d depth, %d stencil bits\n",
-                kWidth, kHeight, fb[0].samples, fb[0].depth, fb[0].stencil, fb[1].samples, fb[1].depth,
+                kSceneWidth, kSceneHeight, fb[0].samples, fb[0].depth, fb[0].stencil, fb[1].samples, fb[1].depth,
                 fb[1].stencil);
     std::printf("best mean frame of %d rounds of %.1f s; thread = the drawing thread's processor time\n", rounds,
                 seconds);
