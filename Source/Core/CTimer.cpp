@@ -38,7 +38,7 @@ void CTimer::SetFixedStep(bool fixed)
     if (fixed == m_bFixedStep)
         return;
     if (fixed) {
-        m_fFixedTime = GetAtomicTime();
+        m_fFixedTime = 0.0f;
         m_fTimeSinceLast = 0.0f;
     } else {
         // The machine's clock resumes from the fixed time reached.

@@ -18,9 +18,9 @@ public:
     float GetAtomicTime() const;
 
     // Fixed-step mode, for reproducible simulations in tests (the game never uses
-    // it): the clocks stop following the machine's clock; UpdateTimer changes
-    // nothing and only Step moves them. Leaving the mode goes back to the machine's
-    // clock for the time since the last frame and keeps the atomic time monotonic.
+    // it): entering it sets both clocks to 0, so every run sees the same float
+    // times; from then on UpdateTimer changes nothing and only Step moves them.
+    // Leaving it goes back to the machine's clock, never behind the fixed time reached.
     void SetFixedStep(bool fixed);
     bool IsFixedStep() const { return m_bFixedStep; }
     // In fixed-step mode: the time since the last frame becomes seconds and the
