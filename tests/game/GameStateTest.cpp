@@ -21,6 +21,7 @@
 #include "core/MemManager.h"
 #include "tMenuInput.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -493,4 +494,39 @@ TEST_F(GameStates, ButtonCaptureKeepsEachActionOnOneButtonOfAJoystick)
     menu->Shutdown();
     input->Shutdown();
 }
+// One pixel of the 320x240 test window at a point of the menus' 0..100 space.
+std::vector<uint8_t> PixelAt(float x, float y)
+{
+    std::vector<uint8_t> rgba;
+    EXPECT_TRUE(PYX::ReadFramePixels(static_cast<int>(x * 3.2f), static_cast<int>(y * 2.4f), 1, 1, rgba));
+    return rgba;
+}
+
+TEST_F(GameStates, ScreenShowsTheLogoAndTheOptionsPageTwoKnobs)
+{
+    CMainMenuState* menu = CMainMenuState::GetInstance();
+    menu->Init();
+    menu->SetPage(CMainMenuState::PAGE_TITLE);
+    menu->DrawFrame();
+    const std::vector<uint8_t> logo = PixelAt(50, 65);
+    EXPECT_GT(std::max({logo[0], logo[1], logo[2]}), 40) << "the logo's middle is black";
+
+    // Both volumes are full: each knob's middle sits at x 84, one above the other, with
+    // the backdrop showing between them. The main page draws the same backdrop there.
+    const float points[3] = {31.45f, 28.95f, 26.45f};
+    std::vector<uint8_t> bare[3], options[3];
+    menu->SetPage(CMainMenuState::PAGE_MAIN);
+    menu->DrawFrame();
+    for (int i = 0; i < 3; ++i)
+        bare[i] = PixelAt(84, points[i]);
+    menu->SetPage(CMainMenuState::PAGE_OPTIONS);
+    menu->DrawFrame();
+    for (int i = 0; i < 3; ++i)
+        options[i] = PixelAt(84, points[i]);
+    EXPECT_NE(options[0], bare[0]) << "no upper knob";
+    EXPECT_EQ(options[1], bare[1]) << "the knobs run into each other";
+    EXPECT_NE(options[2], bare[2]) << "no lower knob";
+    menu->Shutdown();
+}
+
 }  // namespace
