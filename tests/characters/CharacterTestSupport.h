@@ -12,6 +12,7 @@
 #include "CObjectiveFactory.h"
 #include "CResourceBucket.h"
 #include "CResourceManager.h"
+#include "CSceneSpatialEntity.h"
 #include "CSkillSettingsResource.h"
 #include "CTimer.h"
 #include "CWeapon.h"
