@@ -207,6 +207,7 @@ TEST_F(ServerCharacter, UseSkillIsRefusedWhenTheBodyCannotStartIt)
     m_Character.SetVelocity(move);
     ASSERT_TRUE(m_Character.UseSkill(0, &m_Level));
     EXPECT_EQ(m_pBody->GetState(), ENTITY_STATE_ATTACKING);
+    EXPECT_EQ(m_pBody->GetVelocity(), (tVector3{0.0f, 0.0f, 0.0f}));
     EXPECT_EQ(m_pBody->GetActiveSkill(), &slash);
     EXPECT_FALSE(m_Character.UseSkill(1, &m_Level));
     EXPECT_EQ(bash.uses, 0);
@@ -222,6 +223,11 @@ TEST_F(ServerCharacter, UseSkillIsRefusedWhenTheBodyCannotStartIt)
     EXPECT_EQ(m_pBody->GetState(), ENTITY_STATE_ATTACKING);
     m_Character.Update(0.1f, &m_Level);
     EXPECT_EQ(m_pBody->GetState(), ENTITY_STATE_WALKING);
+
+    bash.refuse = false;
+    m_pBody->KillEntity();
+    EXPECT_FALSE(m_Character.UseSkill(1, &m_Level));
+    EXPECT_EQ(bash.uses, 1);
 }
 
 TEST_F(ServerCharacter, WeaponSwapsKeepEveryWeaponWithOneOwner)
