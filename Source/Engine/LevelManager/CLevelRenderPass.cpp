@@ -7,15 +7,16 @@
 
 #include <algorithm>
 
-void CLevelRenderPass::Render(CSceneManager& scene, IPainter* renderer, CSceneManager::tVisibleSet* lists,
-                              const tVector3& cameraCentre, IVertexBuffer* blackPlane)
+void CLevelRenderPass::Render(CSceneManager& scene, IPainter* renderer, const tVector3& cameraCentre,
+                              IVertexBuffer* blackPlane)
 {
-    if (scene.GetSceneRoot() == nullptr || renderer == nullptr || lists == nullptr)
+    if (scene.GetSceneRoot() == nullptr || renderer == nullptr)
         return;
+    CSceneManager::tVisibleSet* lists = m_Lists;
     scene.GetPotentiallyVisibleSet(lists, renderer->GetMatrix(MATRIX_VIEW), renderer->GetMatrix(MATRIX_PROJECTION),
                                    kDrawListMask);
     if (blackPlane != nullptr)
-        BlackOut(*renderer, lists, blackPlane);
+        BlackOut(*renderer, blackPlane);
     // Set 0 is drawn before the blended light is set: with every light off.
     for (unsigned set = 0; set < kNumDrawLists - 1; ++set) {
         if (set == 1)
@@ -28,8 +29,15 @@ void CLevelRenderPass::Render(CSceneManager& scene, IPainter* renderer, CSceneMa
         renderer->SetLightState(static_cast<int>(index), off, false);
 }
 
-void CLevelRenderPass::BlackOut(IPainter& renderer, CSceneManager::tVisibleSet* lists, IVertexBuffer* blackPlane)
+void CLevelRenderPass::ClearDrawLists()
 {
+    for (CSceneManager::tVisibleSet& list : m_Lists)
+        list.clear();
+}
+
+void CLevelRenderPass::BlackOut(IPainter& renderer, IVertexBuffer* blackPlane)
+{
+    CSceneManager::tVisibleSet* lists = m_Lists;
     const CDepthState keptDepth = renderer.GetDepthState() ? *renderer.GetDepthState() : CDepthState();
     const CLightingState keptLighting = renderer.GetLightingState() ? *renderer.GetLightingState() : CLightingState();
 

@@ -4,7 +4,8 @@
 // the sets 1 to 7 with one light blended from the lights near the camera centre, draws
 // the sets 0 to 7 in order and turns every renderer light off again. Set 8 (the floating
 // hit numbers) stays in its list for the client's own pass. Every state goes to the
-// renderer with force false.
+// renderer with force false. The pass owns the nine lists: the scene's visible set
+// fills them and nothing else keeps them.
 
 #include "CLightState.h"
 #include "CSceneManager.h"
@@ -23,10 +24,11 @@ public:
     static constexpr unsigned kMaxBlendLights = 12;
     static constexpr float kLightFalloff = 0.0625f;
 
-    // lists: kNumDrawLists lists, owned by the caller; lists 0 to 7 are empty afterwards.
-    // Nothing without a scene root or a renderer; no stencil pass without a black plane.
-    static void Render(CSceneManager& scene, IPainter* renderer, CSceneManager::tVisibleSet* lists,
-                       const tVector3& cameraCentre, IVertexBuffer* blackPlane);
+    // Lists 0 to 7 are empty afterwards; list 8 holds the visible hit numbers. Nothing
+    // without a scene root or a renderer; no stencil pass without a black plane.
+    void Render(CSceneManager& scene, IPainter* renderer, const tVector3& cameraCentre, IVertexBuffer* blackPlane);
+    CSceneManager::tVisibleSet& GetDrawList(unsigned set) { return m_Lists[set]; }
+    void ClearDrawLists();
 
     // The one light of sets 1 to 7: the enabled light nodes of the list within 16 units
     // of the centre, at most the 12 of largest weight, mixed by weight. Without such a
@@ -41,10 +43,12 @@ private:
         float weight = 0.0f;
     };
 
-    static void BlackOut(IPainter& renderer, CSceneManager::tVisibleSet* lists, IVertexBuffer* blackPlane);
+    void BlackOut(IPainter& renderer, IVertexBuffer* blackPlane);
     static void DrawList(const CSceneManager::tVisibleSet& list);
     static unsigned CollectCandidates(const CSceneManager::tVisibleSet& lights, const tVector3& cameraCentre,
                                       tCandidate* candidates);
     static unsigned FindSmallest(const tCandidate* candidates, unsigned count);
     static CLightState NoLight();
+
+    CSceneManager::tVisibleSet m_Lists[kNumDrawLists];
 };
