@@ -177,8 +177,20 @@ TEST_F(LightmapTest, SurfacesThatCannotBeSolvedOrLightsWithoutAttenuationAddNoth
 
 TEST_F(LightmapTest, TheOwnBlockNeverShadowsItsSurfaceButANeighbourDoes)
 {
-    // The rail of a block: its points lie inside the block's 5-unit box.
-    CSceneSpatial* own = AddBlock(tVector3{0, 0, -3}, tVector3{3, 5, 0});
+    // The rail of a block: its points lie inside the block's 5-unit box, and a volume
+    // of a model hung on the block (a wall's own) stands between it and the light.
+    CSceneSpatial* own = nullptr;
+    CSceneSpatial* part = nullptr;
+    CMemManager::GetInstance()->AllocateObjectDirect(own, 1);
+    CMemManager::GetInstance()->AllocateObjectDirect(part, 1);
+    own->SetupAABB(tVector3{0, 0, -3}, tVector3{3, 5, 0});
+    part->SetupAABB(tVector3{0, 4, -3}, tVector3{3, 5.5f, 0});
+    own->AddChild(part);
+    part->SetParent(own);
+    m_Scene.AttachNode(own);
+    std::vector<CSceneQuadNode*> hits;
+    ASSERT_TRUE(m_Scene.RayTest(tVector3{1.5f, 8, -1.5f}, tVector3{1.5f, 3, -1.5f}, hits, 0x20));
+    ASSERT_EQ(hits.size(), 2u);
     m_Surface.points[0].y = m_Surface.points[1].y = m_Surface.points[2].y = 3.0f;
     const CLightState light = Light(tVector3{1.5f, 8.0f, -1.5f}, tColorf{1, 1, 1, 1});
     Bake(light, own);

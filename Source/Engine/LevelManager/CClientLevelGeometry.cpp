@@ -14,6 +14,7 @@
 #include "LevelTile.h"
 #include "MeshRenderFunctions.h"
 #include "ResourceTypes.h"
+#include "StringCompare.h"
 #include "core/MemManager.h"
 
 #include <deque>
@@ -48,22 +49,27 @@ CModelInstance* Instantiate(const IModel* model, CSceneFrame* parent, const IMod
     return instance;
 }
 
-CSceneMesh* FindMesh(const CModelInstance* instance, const char* name)
+CSceneMesh* FindMeshBelow(ISceneNode* node, const char* name)
 {
-    ISceneNode* node = instance ? instance->FindNode(name) : nullptr;
-    return node && node->IsType(SCENE_NODE_MESH) ? static_cast<CSceneMesh*>(node) : nullptr;
+    if (node->IsType(SCENE_NODE_MESH) && node->GetName() != nullptr && PYX::StrICmp(node->GetName(), name) == 0)
+        return static_cast<CSceneMesh*>(node);
+    for (ISceneNode* child : node->GetChildren()) {
+        if (CSceneMesh* found = FindMeshBelow(child, name))
+            return found;
+    }
+    return nullptr;
 }
 
 void SetRail(const CModelInstance* instance, const CMeshAppearance* rail)
 {
-    if (CSceneMesh* node = FindMesh(instance, "railTile"))
+    if (CSceneMesh* node = CClientLevelGeometry::FindMesh(instance, "railTile"))
         node->SetMeshAppearance(rail);
 }
 
 // Back faces and cap planes draw in set 3, which cuts the stencil of the floor behind them.
 void SetBackFace(const CModelInstance* instance, const char* name)
 {
-    if (CSceneMesh* node = FindMesh(instance, name)) {
+    if (CSceneMesh* node = CClientLevelGeometry::FindMesh(instance, name)) {
         node->SetRenderFunc(RenderMeshNoShadow);
         node->SetDrawSet(3, true);
     }
@@ -76,6 +82,12 @@ void SetTexture(CMeshAppearance& appearance, unsigned unit, const CLevelTileset*
 }
 
 }  // namespace
+
+CSceneMesh* CClientLevelGeometry::FindMesh(const CModelInstance* instance, const char* name)
+{
+    ISceneNode* root = instance ? instance->GetModelRoot() : nullptr;
+    return root ? FindMeshBelow(root, name) : nullptr;
+}
 
 std::string CClientLevelGeometry::WallModelName(int16_t side)
 {

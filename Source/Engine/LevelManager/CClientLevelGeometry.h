@@ -18,6 +18,7 @@ class CModelInstance;
 class CResourceBucket;
 class CSceneFrame;
 class CSceneLight;
+class CSceneMesh;
 class CSceneQuadNode;
 class CSceneSpatial;
 class CSceneStatic;
@@ -79,6 +80,10 @@ public:
     static tStaticPiece MakeStaticMesh(const CLevelTileset* tileset, uint32_t model, float x, float y, float z,
                                        int16_t direction, uint32_t id);
     static CSceneLight* MakeLight(uint32_t id, const CLightState& light);
+
+    // The first mesh node of that name, depth-first: a model's joint may carry its mesh's
+    // name, and only the mesh can be dressed or baked.
+    static CSceneMesh* FindMesh(const CModelInstance* instance, const char* name);
 
     // Each frees what it is given (destroyed, then deleted) and nulls the pointer.
     static void DestroyInstance(CModelInstance*& instance);

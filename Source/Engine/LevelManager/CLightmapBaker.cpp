@@ -105,13 +105,24 @@ unsigned char AddSaturated(unsigned char texel, int value)
     return static_cast<unsigned char>(std::min(255, texel + std::clamp(value, 0, 255)));
 }
 
-// A ray from the light to the point that meets any collision volume but own.
+// The own block and the volumes of the models hung on it (a wall's own volume holds
+// the wall's face) never shadow the surface.
+bool IsOwn(const ISceneNode* hit, const ISceneNode* own)
+{
+    for (const ISceneNode* node = hit; node != nullptr && own != nullptr; node = node->GetParent()) {
+        if (node == own)
+            return true;
+    }
+    return false;
+}
+
+// A ray from the light to the point that meets any collision volume but the own ones.
 bool Shadowed(const CSceneManager& scene, const tVector3& light, const tVector3& point, const ISceneNode* own)
 {
     std::vector<CSceneQuadNode*> hits;
     if (!scene.RayTest(light, point, hits, CLightmapBaker::kShadowMask))
         return false;
-    return std::any_of(hits.begin(), hits.end(), [own](const CSceneQuadNode* hit) { return hit != own; });
+    return std::any_of(hits.begin(), hits.end(), [own](const CSceneQuadNode* hit) { return !IsOwn(hit, own); });
 }
 
 }  // namespace

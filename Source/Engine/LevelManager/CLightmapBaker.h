@@ -67,7 +67,7 @@ public:
     static bool MeshSurface(CSceneMesh* mesh, tSurface& out);
     static void RailSurface(CSceneFrame* frame, tSurface& out);
     // Adds one light to the map; a texel whose ray to the light meets a collision volume
-    // other than own stays as it is.
+    // other than own and the volumes below it stays as it is.
     static void AddLight(unsigned char* map, const tSurface& surface, const CLightState& light,
                          const CSceneManager& scene, const ISceneNode* own);
     // In place, row by row: later texels see the blurred values of earlier ones.
