@@ -206,7 +206,12 @@ CClientLevelGeometry::tFloorPiece CClientLevelGeometry::MakeFloorTile(CResourceB
     tFloorPiece piece;
     piece.node = MakeObject<CSceneQuadNode>();
     piece.node->SetDrawSet(2, true);
-    piece.instance = Instantiate(model, piece.node, nullptr, 2, RenderMeshNoLighting);
+    try {
+        piece.instance = Instantiate(model, piece.node, nullptr, 2, RenderMeshNoLighting);
+    } catch (...) {
+        CMemManager::GetInstance()->DeleteObject(piece.node);
+        throw;
+    }
     if (CSceneMesh* shape = FindMesh(piece.instance, "floorTileShape")) {
         piece.appearance = MakeSurfaceAppearance(tileset, texture1, texture2);
         SetMarkerMaterial(*piece.appearance, spawnType);
@@ -290,7 +295,12 @@ CClientLevelGeometry::tStaticPiece CClientLevelGeometry::MakeStaticMesh(const CL
     tMatrix4x4 local;
     StaticMeshMatrix(local, x, y, z, direction);
     piece.node->SetLocal(local);
-    piece.instance = Instantiate(shape, piece.node, look, 4, RenderMeshNoShadow);
+    try {
+        piece.instance = Instantiate(shape, piece.node, look, 4, RenderMeshNoShadow);
+    } catch (...) {
+        CMemManager::GetInstance()->DeleteObject(piece.node);
+        throw;
+    }
     piece.node->SetupAABB(tVector3{-0.5f, 0.0f, -0.5f}, tVector3{0.5f, 3.0f, 0.5f});
     piece.node->SetID(id);
     std::deque<ISceneNode*> queue{piece.node};
