@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -116,13 +117,35 @@ bool IsOwn(const ISceneNode* hit, const ISceneNode* own)
     return false;
 }
 
-// A ray from the light to the point that meets any collision volume but the own ones.
-bool Shadowed(const CSceneManager& scene, const tVector3& light, const tVector3& point, const ISceneNode* own)
+// The world boxes of the collision volumes (but the own ones) that a ray from the light
+// to any point of the map's area can meet: one query per light and surface instead of
+// one per texel. Each ray lies inside the box of the light and the area's corners.
+std::vector<std::pair<tVector3, tVector3>> ShadowCasters(const CSceneManager& scene, const tVector3& light,
+                                                          const tVector3* corners, const ISceneNode* own)
 {
-    std::vector<CSceneQuadNode*> hits;
-    if (!scene.RayTest(light, point, hits, CLightmapBaker::kShadowMask))
-        return false;
-    return std::any_of(hits.begin(), hits.end(), [own](const CSceneQuadNode* hit) { return !IsOwn(hit, own); });
+    const float grow = 0.01f;
+    tVector3 min = light, max = light;
+    for (int i = 0; i < 4; ++i) {
+        min = tVector3{std::min(min.x, corners[i].x), std::min(min.y, corners[i].y), std::min(min.z, corners[i].z)};
+        max = tVector3{std::max(max.x, corners[i].x), std::max(max.y, corners[i].y), std::max(max.z, corners[i].z)};
+    }
+    min = tVector3{min.x - grow, min.y - grow, min.z - grow};
+    max = tVector3{max.x + grow, max.y + grow, max.z + grow};
+    std::vector<CSceneQuadNode*> found;
+    scene.AABBTest(min, max, found, CLightmapBaker::kShadowMask);
+    std::vector<std::pair<tVector3, tVector3>> boxes;
+    for (CSceneQuadNode* node : found) {
+        if (!IsOwn(node, own))
+            boxes.emplace_back(node->GetWorldMin(), node->GetWorldMax());
+    }
+    return boxes;
+}
+
+bool Shadowed(const std::vector<std::pair<tVector3, tVector3>>& casters, const tVector3& light, const tVector3& point)
+{
+    return std::any_of(casters.begin(), casters.end(), [&](const std::pair<tVector3, tVector3>& box) {
+        return LineToAABB(light, point, box.first, box.second);
+    });
 }
 
 }  // namespace
@@ -186,6 +209,14 @@ void CLightmapBaker::AddLight(unsigned char* map, const tSurface& surface, const
         return;
     const tVector3& origin = light.GetPosition();
     const tColorf& diffuse = light.GetDiffuse();
+    tVector3 corners[4];
+    for (int i = 0; i < 4; ++i) {
+        float a, b;
+        texels.At(static_cast<float>(i & 1), static_cast<float>(i >> 1), a, b);
+        if (!projection.Solve(a, b, corners[i]))
+            return;
+    }
+    const std::vector<std::pair<tVector3, tVector3>> casters = ShadowCasters(scene, origin, corners, own);
     for (unsigned row = 0; row < kMapSize; ++row) {
         for (unsigned column = 0; column < kMapSize; ++column) {
             float a, b;
@@ -209,7 +240,7 @@ void CLightmapBaker::AddLight(unsigned char* map, const tSurface& surface, const
             Vect3Normalize(unit, dir);
             const float lambert = Vect3Dot(surface.normal, unit);
             // What would add nothing skips the ray test, the costly part.
-            if (!(lambert > 0.0f) || intensity == 0.0f || Shadowed(scene, origin, point, own))
+            if (!(lambert > 0.0f) || intensity == 0.0f || Shadowed(casters, origin, point))
                 continue;
             auto value = [&](float channel) {
                 return static_cast<int>(std::clamp(channel * lambert * intensity * 255.0f, 0.0f, 255.0f));
