@@ -1,7 +1,10 @@
 // How long GenerateRandom takes for the room counts the lobby gives (ready players
-// plus three, so 2 to 7 rooms), and how it grows with the room count. The room
-// templates, the tileset and the configuration are preloaded, as the game does, so
-// only generation is measured.
+// plus three, so 2 to 7 rooms) and for larger dungeons up to the 255 rooms a
+// level-seed message can carry, and how it grows: "per_room" stays flat while the
+// cost grows linearly with the rooms, "per_tile" while it grows linearly with what
+// is made (halls to earlier rooms lengthen as the level widens), and the complexity
+// fit closes the report. The room templates, the tileset and the configuration are preloaded, as
+// the game does, and freeing the layout is left out, so only generation is measured.
 
 #include "CLevelSettings.h"
 #include "CResourceBucket.h"
@@ -9,6 +12,8 @@
 #include "ResourceTypes.h"
 
 #include <benchmark/benchmark.h>
+
+#include <optional>
 
 namespace {
 
@@ -39,16 +44,34 @@ void BM_GenerateRandom(benchmark::State& state)
         const unsigned rooms = static_cast<unsigned>(state.range(0));
         unsigned seed = 1;
         size_t tiles = 0;
+        std::optional<CLevelSettings> layout;
         for (auto _ : state) {
-            CLevelSettings layout;
-            layout.GenerateRandom("random.cfg.xml", seed++, rooms);
-            tiles += layout.GetFloorTiles().size() + layout.GetWallTiles().size();
+            state.PauseTiming();
+            layout.emplace();
+            state.ResumeTiming();
+            layout->GenerateRandom("random.cfg.xml", seed++, rooms);
+            state.PauseTiming();
+            tiles += layout->GetFloorTiles().size() + layout->GetWallTiles().size();
+            layout.reset();
+            state.ResumeTiming();
         }
         state.counters["tiles"] = benchmark::Counter(static_cast<double>(tiles), benchmark::Counter::kAvgIterations);
+        state.counters["per_tile"] = benchmark::Counter(static_cast<double>(tiles),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["per_room"] =
+            benchmark::Counter(static_cast<double>(rooms), benchmark::Counter::kIsIterationInvariantRate |
+                                                                benchmark::Counter::kInvert);
         state.SetComplexityN(state.range(0));
     }
     CResourceManager::KillInstance();
 }
-BENCHMARK(BM_GenerateRandom)->DenseRange(2, 7)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_GenerateRandom)
+    ->DenseRange(2, 7)
+    ->Arg(20)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(255)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oAuto);
 
 }  // namespace

@@ -54,6 +54,22 @@ void BM_ManagedWithLiveObjects(benchmark::State& state)
 }
 BENCHMARK(BM_ManagedWithLiveObjects)->Arg(100)->Arg(10000)->Arg(100000);
 
+// Make N objects and free them oldest first, as a level's teardown does: the cost
+// per object must not grow with N.
+void BM_ManagedFreeOldestFirst(benchmark::State& state)
+{
+    CMemManager* manager = CMemManager::GetInstance();
+    std::vector<tPayload*> batch(static_cast<size_t>(state.range(0)), nullptr);
+    for (auto _ : state) {
+        for (tPayload*& p : batch)
+            manager->AllocateObjectDirect(p, 1);
+        for (tPayload*& p : batch)
+            manager->DeleteObject(p);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ManagedFreeOldestFirst)->Arg(1000)->Arg(10000)->Arg(100000);
+
 void BM_PlainWithLiveObjects(benchmark::State& state)
 {
     std::vector<tPayload*> live(static_cast<size_t>(state.range(0)), nullptr);

@@ -7,7 +7,5 @@ tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMURKHAVEN_TESTS=OFF -DMURKHAVEN_BENCH=OFF
 cmake --build build -j "$(nproc)"
 
-if [ -x build/bin/Murkhaven ]; then
-  exec build/bin/Murkhaven
-fi
-echo "Everything that exists so far is built; the game program itself is not built yet."
+# The game reads and writes its data relative to the repository root.
+exec build/bin/Murkhaven

@@ -12,7 +12,7 @@ packages=(
   xvfb xauth xdotool
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core libfreetype-dev python3
-  imagemagick ffmpeg clang libclang-rt-14-dev libenet-dev
+  imagemagick ffmpeg clang libclang-rt-14-dev libenet-dev libirrlicht-dev
 )
 
 missing=()

@@ -37,21 +37,36 @@ void CMemManager::DeleteInstance()
 
 bool CMemManager::IsRegistered(const void* p) const
 {
-    for (const tMemRecord* r = m_pBuckets[BucketOf(p)]; r != nullptr; r = r->next)
-        if (r->pointer == p)
-            return true;
-    return false;
+    return m_Index.count(p) != 0;
+}
+
+void CMemManager::Link(tMemRecord* record)
+{
+    tMemRecord*& head = m_pBuckets[BucketOf(record->pointer)];
+    record->next = head;
+    record->link = &head;
+    if (head != nullptr)
+        head->link = &record->next;
+    head = record;
+    tMemRecord*& newest = m_Index[record->pointer];
+    record->older = newest;
+    newest = record;
+    m_nTotalBytes += record->bytes;
 }
 
 tMemRecord* CMemManager::Unlink(const void* p)
 {
-    for (tMemRecord** link = &m_pBuckets[BucketOf(p)]; *link != nullptr; link = &(*link)->next) {
-        tMemRecord* record = *link;
-        if (record->pointer == p) {
-            *link = record->next;
-            m_nTotalBytes -= record->bytes;
-            return record;
-        }
-    }
-    return nullptr;
+    const auto found = m_Index.find(p);
+    if (found == m_Index.end())
+        return nullptr;
+    tMemRecord* record = found->second;
+    if (record->older != nullptr)
+        found->second = record->older;
+    else
+        m_Index.erase(found);
+    *record->link = record->next;
+    if (record->next != nullptr)
+        record->next->link = record->link;
+    m_nTotalBytes -= record->bytes;
+    return record;
 }

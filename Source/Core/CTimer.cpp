@@ -19,6 +19,8 @@ CTimer::CTimer() : m_Start(Clock::now()), m_LastUpdate(m_Start) {}
 
 void CTimer::UpdateTimer()
 {
+    if (m_bFixedStep)
+        return;
     const Clock::time_point now = Clock::now();
     m_fTimeSinceLast = std::chrono::duration<float>(now - m_LastUpdate).count();
     m_LastUpdate = now;
@@ -26,5 +28,32 @@ void CTimer::UpdateTimer()
 
 float CTimer::GetAtomicTime() const
 {
+    if (m_bFixedStep)
+        return m_fFixedTime;
     return std::chrono::duration<float>(Clock::now() - m_Start).count();
+}
+
+void CTimer::SetFixedStep(bool fixed)
+{
+    if (fixed == m_bFixedStep)
+        return;
+    if (fixed) {
+        m_fFixedTime = 0.0f;
+        m_fTimeSinceLast = 0.0f;
+    } else {
+        // The machine's clock resumes from the fixed time reached.
+        const float machine = std::chrono::duration<float>(Clock::now() - m_Start).count();
+        if (m_fFixedTime > machine)
+            m_Start -= std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(m_fFixedTime - machine));
+        m_LastUpdate = Clock::now();
+    }
+    m_bFixedStep = fixed;
+}
+
+void CTimer::Step(float seconds)
+{
+    if (!m_bFixedStep)
+        return;
+    m_fTimeSinceLast = seconds;
+    m_fFixedTime += seconds;
 }

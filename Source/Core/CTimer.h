@@ -17,6 +17,16 @@ public:
     // Seconds since the timer was made; never decreases.
     float GetAtomicTime() const;
 
+    // Fixed-step mode, for reproducible simulations in tests (the game never uses
+    // it): entering it sets both clocks to 0, so every run sees the same float
+    // times; from then on UpdateTimer changes nothing and only Step moves them.
+    // Leaving it goes back to the machine's clock, never behind the fixed time reached.
+    void SetFixedStep(bool fixed);
+    bool IsFixedStep() const { return m_bFixedStep; }
+    // In fixed-step mode: the time since the last frame becomes seconds and the
+    // atomic time grows by it. Nothing otherwise.
+    void Step(float seconds);
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -27,6 +37,9 @@ private:
     Clock::time_point m_Start;
     Clock::time_point m_LastUpdate;
     float m_fTimeSinceLast = 0.0f;
+    bool m_bFixedStep = false;
+    // The atomic time while in fixed-step mode.
+    float m_fFixedTime = 0.0f;
 
     static CTimer* m_pInstance;
 };

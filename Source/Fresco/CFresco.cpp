@@ -5,6 +5,7 @@
 #include "COGLTexture.h"
 #include "COGLVertexBuffer.h"
 #include "CRendererException.h"
+#include "Matrix.h"
 #include "core/MemManager.h"
 
 #include <GL/glew.h>
@@ -152,19 +153,13 @@ bool DriverHasOpenGL15()
     return GLEW_VERSION_1_5 && (major > 1 || (major == 1 && minor >= 5));
 }
 
-const GLvoid* StreamPointer(const COGLVertexBuffer* buffer, unsigned stream)
-{
-    if (buffer->GetCached() && buffer->GetBufferName(stream) != 0) {
-        glBindBuffer(GL_ARRAY_BUFFER, buffer->GetBufferName(stream));
-        return nullptr;
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return buffer->GetStreamData(stream);
-}
-
 }  // namespace
 
-CFresco::CFresco() : m_pCurrentTarget(nullptr), m_pFirstTarget(nullptr) {}
+CFresco::CFresco()
+    : m_pCurrentTarget(nullptr), m_pFirstTarget(nullptr), m_Arrays(), m_bArraysKnown(false),
+      m_nArraysDeletedBuffers(0)
+{
+}
 
 CFresco::~CFresco()
 {
@@ -175,6 +170,7 @@ CFresco::~CFresco()
 
 void CFresco::FreeTarget(tRenderTarget*& target)
 {
+    m_bArraysKnown = false;
     PYX::MakeGLCurrent(nullptr, nullptr);
     PYX::DeleteGLContext(target->context);
     CMemManager::GetInstance()->DeleteObject(target);
@@ -192,6 +188,7 @@ bool CFresco::AddTarget(WindowHandle window, int width, int height, const tBuffe
 {
     if (window == nullptr)
         return false;
+    m_bArraysKnown = false;
     PYX::tGLContext* context = PYX::CreateGLContext(window, m_pFirstTarget ? m_pFirstTarget->context : nullptr);
     if (context == nullptr || !PYX::MakeGLCurrent(window, context)) {
         PYX::DeleteGLContext(context);
@@ -227,13 +224,20 @@ bool CFresco::AddTarget(WindowHandle window, int width, int height, const tBuffe
         PYX::MakeGLCurrent(window, context);
     }
     slot = target;
+    // A context made after the first starts from OpenGL's defaults, which the cache does
+    // not describe; the first gets the cache applied by Create.
+    if (m_pFirstTarget != nullptr && m_pDepthState != nullptr)
+        ReapplyCurrentState();
     return true;
 }
 
 bool CFresco::SetTarget(WindowHandle window)
 {
     const auto found = m_Targets.find(window);
-    if (found == m_Targets.end() || !PYX::MakeGLCurrent(window, found->second->context))
+    if (found == m_Targets.end())
+        return false;
+    m_bArraysKnown = false;
+    if (!PYX::MakeGLCurrent(window, found->second->context))
         return false;
     m_pCurrentTarget = found->second;
     glViewport(0, 0, m_pCurrentTarget->width, m_pCurrentTarget->height);
@@ -316,16 +320,19 @@ bool CFresco::ChangeMode(WindowHandle& window, int width, int height, bool windo
 {
     if (m_pCurrentTarget == nullptr)
         return false;
-    m_pCurrentTarget->width = width;
-    m_pCurrentTarget->height = height;
+    // A refused change keeps the size the target is drawn at.
     if (windowed == m_bWindowed) {
         if (m_bOwnWindow && !ResizeOwnWindow(width, height))
             return false;
+        m_pCurrentTarget->width = width;
+        m_pCurrentTarget->height = height;
         glViewport(0, 0, width, height);
         return IPainter::ChangeMode(window, width, height, windowed, params);
     }
     if (!m_bOwnWindow || !PYX::TestDisplayMode(width, height, 32))
         return false;
+    m_pCurrentTarget->width = width;
+    m_pCurrentTarget->height = height;
     const std::string title = m_pTitle ? m_pTitle : "";
     // The old target is remembered by its window: the record itself is replaced when the
     // new window comes back under the same handle.
@@ -341,8 +348,6 @@ bool CFresco::ChangeMode(WindowHandle& window, int width, int height, bool windo
     if (result && !rememberedFirst && rememberedWindow != window)
         RemoveTarget(rememberedWindow);
     if (result) {
-        // The new window's context starts from OpenGL's defaults.
-        ReapplyCurrentState();
         // The new window's display has its own ramp; brightness keeps working after the change.
         m_bRampSaved = PYX::GetGammaRamp(m_pWindow, m_nSavedRamp[0], m_nSavedRamp[1], m_nSavedRamp[2]);
         if (m_bRampSaved && m_fGamma != 1.0f)
@@ -707,12 +712,14 @@ bool CFresco::SetMatrix(unsigned which, const tMatrix4x4& matrix)
         glLoadMatrixf(matrix.m);
         glMatrixMode(GL_MODELVIEW);
         break;
-    case MATRIX_WORLD:
+    case MATRIX_WORLD: {
+        // The top becomes the view times the world in one load; the bare view below it stays.
+        tMatrix4x4 modelView;
+        MatrixMultiply(modelView, matrix, m_Matrices[MATRIX_VIEW]);
         glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
-        glPushMatrix();
-        glMultMatrixf(matrix.m);
+        glLoadMatrixf(modelView.m);
         break;
+    }
     default: break;
     }
     return true;
@@ -747,61 +754,92 @@ bool CFresco::SetUpStreams(IVertexBuffer* vertices, bool indexed)
     const COGLVertexBuffer* buffer = dynamic_cast<const COGLVertexBuffer*>(vertices);
     if (buffer == nullptr || buffer->GetNumVertices() == 0)
         return false;
-    if (buffer->HasField(VERTEX_COLOR)) {
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_UNSIGNED_BYTE, 0, StreamPointer(buffer, COGLVertexBuffer::STREAM_COLOR));
-    }
-    if (buffer->HasField(VERTEX_NORMAL)) {
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, 0, StreamPointer(buffer, COGLVertexBuffer::STREAM_NORMAL));
-    }
-    if (buffer->HasField(VERTEX_POSITION)) {
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, StreamPointer(buffer, COGLVertexBuffer::STREAM_POSITION));
-    }
-    for (unsigned unit = 0; unit < m_nMaxTextures; ++unit) {
+    if (!m_bArraysKnown || m_nArraysDeletedBuffers != COGLVertexBuffer::GetDeletedBuffers())
+        ResetArrays();
+    // Each stream from its device buffer when the vertex buffer is cached, else from memory.
+    const auto stream = [buffer](unsigned stream, int components) {
+        const unsigned name = buffer->GetCached() ? buffer->GetBufferName(stream) : 0;
+        return tArray{true, name, name != 0 ? nullptr : buffer->GetStreamData(stream), components};
+    };
+    tArray wanted[NUM_ARRAYS] = {};
+    if (buffer->HasField(VERTEX_COLOR))
+        wanted[ARRAY_COLOR] = stream(COGLVertexBuffer::STREAM_COLOR, 4);
+    if (buffer->HasField(VERTEX_NORMAL))
+        wanted[ARRAY_NORMAL] = stream(COGLVertexBuffer::STREAM_NORMAL, 3);
+    if (buffer->HasField(VERTEX_POSITION))
+        wanted[ARRAY_POSITION] = stream(COGLVertexBuffer::STREAM_POSITION, 3);
+    for (unsigned unit = 0; unit < m_nMaxTextures && unit < kNumTextureUnits; ++unit) {
         const unsigned set =
             unit < kNumTexCoordSets && buffer->HasField(VertexTexCoordField(unit)) ? unit : kNumTexCoordSets;
         const unsigned chosen = set < kNumTexCoordSets ? set : (buffer->HasField(VERTEX_TEXCOORD0) ? 0 : set);
-        if (chosen >= kNumTexCoordSets)
-            continue;
-        glClientActiveTexture(GL_TEXTURE0 + unit);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, 0, StreamPointer(buffer, COGLVertexBuffer::STREAM_TEXCOORD0 + chosen));
+        if (chosen < kNumTexCoordSets)
+            wanted[ARRAY_TEXCOORD0 + unit] = stream(COGLVertexBuffer::STREAM_TEXCOORD0 + chosen, 2);
     }
-    if (indexed && m_nMaxTextures >= 2) {
+    if (indexed && m_nMaxTextures >= 2 && m_nMaxTextures <= kNumTextureUnits) {
         const struct {
             unsigned field, stream, unit;
         } skin[] = {{VERTEX_BONE_INDICES, COGLVertexBuffer::STREAM_BONE_INDICES, m_nMaxTextures - 2},
                     {VERTEX_WEIGHTS, COGLVertexBuffer::STREAM_WEIGHTS, m_nMaxTextures - 1}};
-        for (const auto& s : skin) {
-            if (!buffer->HasField(s.field))
-                continue;
-            glClientActiveTexture(GL_TEXTURE0 + s.unit);
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(4, GL_FLOAT, 0, StreamPointer(buffer, s.stream));
-        }
+        for (const auto& s : skin)
+            if (buffer->HasField(s.field))
+                wanted[ARRAY_TEXCOORD0 + s.unit] = stream(s.stream, 4);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // Outside draws no array buffer is bound and client unit 0 is selected.
+    unsigned bound = 0, clientUnit = 0;
+    for (unsigned slot = 0; slot < NUM_ARRAYS; ++slot)
+        SetArray(slot, wanted[slot], bound, clientUnit);
+    if (bound != 0)
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (clientUnit != 0)
+        glClientActiveTexture(GL_TEXTURE0);
     return true;
 }
 
-void CFresco::SwitchOffStreams(bool texturesFirst)
+void CFresco::SetArray(unsigned slot, const tArray& wanted, unsigned& bound, unsigned& clientUnit)
 {
-    const auto textures = [this] {
-        for (unsigned unit = 0; unit < m_nMaxTextures; ++unit) {
-            glClientActiveTexture(GL_TEXTURE0 + unit);
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        }
-        glClientActiveTexture(GL_TEXTURE0);
-    };
-    if (texturesFirst)
-        textures();
+    tArray& current = m_Arrays[slot];
+    if (wanted.enabled ? current == wanted : !current.enabled)
+        return;
+    static const GLenum kArrays[] = {GL_COLOR_ARRAY, GL_NORMAL_ARRAY, GL_VERTEX_ARRAY};
+    const GLenum array = slot < ARRAY_TEXCOORD0 ? kArrays[slot] : GL_TEXTURE_COORD_ARRAY;
+    if (slot >= ARRAY_TEXCOORD0 && clientUnit != slot - ARRAY_TEXCOORD0) {
+        clientUnit = slot - ARRAY_TEXCOORD0;
+        glClientActiveTexture(GL_TEXTURE0 + clientUnit);
+    }
+    if (!wanted.enabled) {
+        glDisableClientState(array);
+        current = wanted;
+        return;
+    }
+    if (!current.enabled)
+        glEnableClientState(array);
+    if (bound != wanted.buffer) {
+        glBindBuffer(GL_ARRAY_BUFFER, wanted.buffer);
+        bound = wanted.buffer;
+    }
+    switch (slot) {
+    case ARRAY_COLOR: glColorPointer(4, GL_UNSIGNED_BYTE, 0, wanted.data); break;
+    case ARRAY_NORMAL: glNormalPointer(GL_FLOAT, 0, wanted.data); break;
+    case ARRAY_POSITION: glVertexPointer(3, GL_FLOAT, 0, wanted.data); break;
+    default: glTexCoordPointer(wanted.components, GL_FLOAT, 0, wanted.data); break;
+    }
+    current = wanted;
+}
+
+void CFresco::ResetArrays()
+{
+    for (unsigned unit = 0; unit < kNumTextureUnits; ++unit) {
+        glClientActiveTexture(GL_TEXTURE0 + unit);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    glClientActiveTexture(GL_TEXTURE0);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
-    if (!texturesFirst)
-        textures();
+    for (tArray& array : m_Arrays)
+        array = tArray{};
+    m_bArraysKnown = true;
+    m_nArraysDeletedBuffers = COGLVertexBuffer::GetDeletedBuffers();
 }
 
 bool CFresco::DrawPrimitive(IVertexBuffer* buffer, unsigned primitive)
@@ -809,7 +847,6 @@ bool CFresco::DrawPrimitive(IVertexBuffer* buffer, unsigned primitive)
     if (!SetUpStreams(buffer, false))
         return false;
     glDrawArrays(Primitive(primitive), 0, static_cast<GLsizei>(buffer->GetNumVertices()));
-    SwitchOffStreams(false);
     return true;
 }
 
@@ -819,11 +856,11 @@ bool CFresco::DrawIndexedPrimitive(IIndexBuffer* indices, IVertexBuffer* buffer,
     if (index == nullptr || index->GetNumIndices() == 0 || !SetUpStreams(buffer, true))
         return false;
     const bool device = index->GetCached() && index->GetBufferName() != 0;
+    // Every indexed draw binds its element buffer, so it may stay bound after the draw;
+    // binding the one already bound costs the driver nothing.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, device ? index->GetBufferName() : 0);
     glDrawElements(Primitive(primitive), static_cast<GLsizei>(index->GetNumIndices()), GL_UNSIGNED_INT,
                    device ? nullptr : index->GetIndices());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    SwitchOffStreams(true);
     return true;
 }
 
@@ -833,6 +870,5 @@ bool CFresco::DrawIndexedArray(const unsigned* indices, IVertexBuffer* buffer, u
         return false;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glDrawElements(Primitive(primitive), count, GL_UNSIGNED_INT, indices);
-    SwitchOffStreams(false);
     return true;
 }

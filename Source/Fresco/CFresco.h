@@ -78,10 +78,38 @@ protected:
 private:
     void FreeTarget(tRenderTarget*& target);
     void FreeAllTargets();
+    // The client arrays of the current context: colour, normal, position, then the
+    // texture coordinates of each unit. A draw leaves its arrays on, and the next changes
+    // only what differs: switching arrays on and off and pointing them anew around every
+    // draw makes the driver validate its vertex state again each time.
+    enum : unsigned {
+        ARRAY_COLOR,
+        ARRAY_NORMAL,
+        ARRAY_POSITION,
+        ARRAY_TEXCOORD0,
+        NUM_ARRAYS = ARRAY_TEXCOORD0 + kNumTextureUnits
+    };
+    struct tArray {
+        bool enabled;
+        unsigned buffer;   // device buffer, 0 for a memory array
+        const void* data;  // the memory array, or null for the start of the device buffer
+        int components;
+        bool operator==(const tArray& other) const
+        {
+            return enabled == other.enabled && buffer == other.buffer && data == other.data &&
+                   components == other.components;
+        }
+    };
+
     // Feeds the vertex buffer's streams to the arrays; indexed draws also feed the skin
     // streams to the last two units.
     bool SetUpStreams(IVertexBuffer* buffer, bool indexed);
-    void SwitchOffStreams(bool texturesFirst);
+    // Brings one array to the wanted state; bound is the array buffer now bound, clientUnit
+    // the client texture unit now selected.
+    void SetArray(unsigned slot, const tArray& wanted, unsigned& bound, unsigned& clientUnit);
+    // Switches every array of the current context off: after a context change, and once
+    // device buffers were deleted, whose names OpenGL may hand out again.
+    void ResetArrays();
     void PrepareModelViewStack();
     // Brings a context made for a new window the clear colour, the matrices and every
     // state that the cache holds as current.
@@ -90,4 +118,7 @@ private:
     std::map<WindowHandle, tRenderTarget*> m_Targets;
     tRenderTarget* m_pCurrentTarget;
     tRenderTarget* m_pFirstTarget;
+    tArray m_Arrays[NUM_ARRAYS];
+    bool m_bArraysKnown;
+    unsigned m_nArraysDeletedBuffers;
 };

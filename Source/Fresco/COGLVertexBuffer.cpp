@@ -21,6 +21,8 @@ const COGLVertexBuffer::tStreamInfo COGLVertexBuffer::kStreams[] = {
     {VERTEX_TEXCOORD3, STREAM_TEXCOORD0 + 3, 8},
 };
 
+unsigned COGLVertexBuffer::m_nDeletedBuffers = 0;
+
 namespace {
 
 // Far beyond any mesh, and within the memory manager's counts for every stream.
@@ -73,6 +75,7 @@ void COGLVertexBuffer::DeleteDeviceBuffer(unsigned stream)
     GLuint name = m_nBuffers[stream];
     glDeleteBuffers(1, &name);
     m_nBuffers[stream] = 0;
+    ++m_nDeletedBuffers;
 }
 
 IVertexBuffer* COGLVertexBuffer::Clone()

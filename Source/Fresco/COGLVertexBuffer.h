@@ -57,6 +57,9 @@ public:
     // What the draws feed from: the device buffer of a stream (0 = none) and its array.
     unsigned GetBufferName(unsigned stream) const { return stream < NUM_STREAMS ? m_nBuffers[stream] : 0; }
     const void* GetStreamData(unsigned stream) const;
+    // Device buffers deleted so far by any vertex buffer: OpenGL hands a deleted name out
+    // again, so arrays remembered as pointing at a name are stale once this changes.
+    static unsigned GetDeletedBuffers() { return m_nDeletedBuffers; }
 
 private:
     struct tStreamInfo {
@@ -77,6 +80,8 @@ private:
     void MakeDeviceBuffer(const tStreamInfo& info);
     void DeleteDeviceBuffer(unsigned stream);
     bool Valid(unsigned field, unsigned index) const { return HasField(field) && index < m_nNumVertices; }
+
+    static unsigned m_nDeletedBuffers;
 
     unsigned m_nBuffers[NUM_STREAMS];
     // One memory array per stream (count elements, memory manager), null when absent.

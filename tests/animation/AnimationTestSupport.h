@@ -1,52 +1,15 @@
 #pragma once
-// Helpers of the animation tests: a scratch folder for hand-made files, and the
-// pose comparisons.
+// Helpers of the animation tests: the pose comparisons and the animation sets read
+// from hand-made files (written in a scratch folder).
 
 #include "CModelAnimation.h"
 #include "IModelAnimationSet.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <vector>
-
-#include <ftw.h>
-#include <unistd.h>
-
-class CScratchFolder {
-public:
-    CScratchFolder()
-    {
-        char pattern[] = "/tmp/murkhaven-animation-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        m_Path = made ? made : "/tmp";
-    }
-    ~CScratchFolder()
-    {
-        nftw(m_Path.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); }, 8,
-             FTW_DEPTH | FTW_PHYS);
-    }
-    CScratchFolder(const CScratchFolder&) = delete;
-    CScratchFolder& operator=(const CScratchFolder&) = delete;
-
-    std::string Write(const std::string& name, const std::string& data) const
-    {
-        const std::string path = m_Path + "/" + name;
-        std::ofstream(path, std::ios::binary) << data;
-        return path;
-    }
-    std::string Write(const std::string& name, const std::vector<unsigned char>& data) const
-    {
-        return Write(name, std::string(data.begin(), data.end()));
-    }
-    const std::string& Path() const { return m_Path; }
-
-private:
-    std::string m_Path;
-};
 
 inline CModelAnimation::tModelAnimationKey Pose(float tx, float ty = 0.0f, float tz = 0.0f)
 {

@@ -183,3 +183,44 @@ TEST_F(MemManagerTest, ThrowingConstructorFreesWhatWasMade)
 }
 
 }  // namespace
+
+namespace {
+
+size_t ChainedRecords(const CMemManager* mm)
+{
+    size_t count = 0;
+    for (const tMemRecord* head : mm->m_pBuckets)
+        for (const tMemRecord* r = head; r != nullptr; r = r->next)
+            ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST_F(MemManagerTest, FreeingInAnyOrderKeepsEveryChainAndTheByteCountRight)
+{
+    const size_t before = ChainedRecords(mm);
+    const unsigned bytesBefore = mm->GetTotalBytes();
+    for (const char* order : {"oldest first", "newest first", "middle out"}) {
+        SCOPED_TRACE(order);
+        std::vector<tDerived*> blocks(200, nullptr);
+        for (tDerived*& p : blocks)
+            mm->AllocateObjectDirect(p, 1);
+        std::vector<size_t> sequence(blocks.size());
+        for (size_t i = 0; i < sequence.size(); ++i) {
+            if (order[0] == 'o')
+                sequence[i] = i;
+            else if (order[0] == 'n')
+                sequence[i] = sequence.size() - 1 - i;
+            else
+                sequence[i] = (i * 7) % sequence.size();
+        }
+        for (size_t k = 0; k < sequence.size(); ++k) {
+            const void* freed = blocks[sequence[k]];
+            mm->DeleteObject(blocks[sequence[k]]);
+            EXPECT_FALSE(mm->IsRegistered(freed));
+            EXPECT_EQ(ChainedRecords(mm), before + sequence.size() - 1 - k);
+        }
+        EXPECT_EQ(mm->GetTotalBytes(), bytesBefore);
+    }
+}

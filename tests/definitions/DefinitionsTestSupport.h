@@ -1,48 +1,17 @@
 #pragma once
-// Helpers of the definition tests: a scratch folder for hand-made definition files,
-// a writer of entity definitions, the captured message boxes and a fixture that
-// gives each test a fresh resource manager with the game's directories.
+// Helpers of the definition tests: a writer of entity definitions, the captured
+// message boxes and a fixture that gives each test a fresh resource manager with the
+// game's directories and a scratch folder for hand-made definition files.
 
 #include "CResourceManager.h"
 #include "MessageBox.h"
+#include "ScratchFolder.h"
 #include "TestRenderer.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <ftw.h>
-#include <unistd.h>
-
-class CScratchFolder {
-public:
-    CScratchFolder()
-    {
-        char pattern[] = "/tmp/murkhaven-definitions-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        m_Path = made ? made : "/tmp";
-    }
-    ~CScratchFolder()
-    {
-        nftw(m_Path.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); }, 8,
-             FTW_DEPTH | FTW_PHYS);
-    }
-    CScratchFolder(const CScratchFolder&) = delete;
-    CScratchFolder& operator=(const CScratchFolder&) = delete;
-
-    std::string Write(const std::string& name, const std::string& data) const
-    {
-        const std::string path = m_Path + "/" + name;
-        std::ofstream(path, std::ios::binary) << data;
-        return path;
-    }
-    const std::string& Path() const { return m_Path; }
-
-private:
-    std::string m_Path;
-};
 
 inline const std::string& FixtureFolder()
 {

@@ -188,6 +188,19 @@ TEST_F(SkillSetting, FixturesWithWindowsEndsOverlongLinesAndAnEarlyEndRead)
     ASSERT_NE(cut.GetTargetAlgorithm(), nullptr);
 }
 
+TEST_F(SkillSetting, StrayCarriageReturnsAtALineEndDoNotWearAwayOnEachRoundTrip)
+{
+    std::istringstream in("Name\r\r\r\nscript.lua\r\r\n");
+    CSkillSetting read;
+    read.LoadFile(in, false);
+    EXPECT_STREQ(read.GetName(), "Name");
+    EXPECT_STREQ(read.GetScript(), "script.lua");
+    std::istringstream again(Written(read));
+    CSkillSetting reread;
+    ASSERT_TRUE(reread.LoadFile(again, false));
+    EXPECT_EQ(Written(read), Written(reread));
+}
+
 // The sound list's count line sits after the sixteen values.
 std::string WithCounts(const std::vector<std::string>& counts)
 {

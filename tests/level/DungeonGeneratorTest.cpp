@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <queue>
@@ -381,19 +382,116 @@ TEST_F(DungeonGenerator, ATemplateThatCannotLoadPassesTheResourceErrorOn)
     EXPECT_EQ(CResourceManager::GetInstance()->GetNumberOfResources(), 0u);
 }
 
-TEST_F(DungeonGenerator, ARoomWhoseDoorWallsEncloseStillEnds)
+// 64-bit FNV-1a, as the digests beside the committed dumps were made.
+uint64_t Digest(const std::string& text)
+{
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const unsigned char c : text) {
+        hash ^= c;
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+// Larger dungeons too: lights, spawn points and halls crowd there, so every shortcut
+// of the generator's searches is taken.
+TEST_F(DungeonGenerator, LargerDungeonsMatchTheCommittedDigests)
+{
+    std::ifstream file(std::string(MURKHAVEN_FIXTURES) + "/dungeons/digests.txt");
+    ASSERT_TRUE(file.good());
+    unsigned checked = 0;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        unsigned rooms = 0, seed = 0;
+        std::string digest;
+        ASSERT_TRUE(fields >> rooms >> seed >> digest) << line;
+        EXPECT_EQ(Digest(Header(rooms, seed) + Generate(rooms, seed)), std::stoull(digest, nullptr, 16)) << line;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 46u);
+}
+
+TEST_F(DungeonGenerator, RefusesMoreRoomsThanALevelSeedCarriesAndKeepsTheLayout)
+{
+    CLevelSettings layout;
+    layout.GenerateRandom("random.cfg.xml", 5, 3);
+    const std::string before = PYX::DumpLayout(layout);
+    for (unsigned rooms : {256u, 4294967295u}) {
+        try {
+            layout.GenerateRandom("random.cfg.xml", 5, rooms);
+            ADD_FAILURE() << rooms;
+        } catch (const PYX::CLevelException& error) {
+            EXPECT_STREQ(error.what(),
+                         "CLevelSettings.GenerateRandom: The room count is above 255, the most a level can have!");
+        }
+        EXPECT_EQ(PYX::DumpLayout(layout), before);
+    }
+    // 255 rooms pass the bound: this configuration is refused next, for its own fault.
+    UseFixtureLevels();
+    try {
+        layout.GenerateRandom("noentrance.cfg.xml", 5, 255);
+        ADD_FAILURE();
+    } catch (const PYX::CLevelException& error) {
+        EXPECT_STREQ(error.what(), "CLevelSettings.GenerateRandom: The random configuration has no entrance!");
+    }
+}
+
+TEST_F(DungeonGenerator, ACutOffRoomOrExitIsRefusedNamingItsTemplate)
 {
     UseFixtureLevels();
-    for (unsigned seed = 1; seed <= 5; ++seed) {
-        CLevelSettings layout;
-        layout.GenerateRandom("enclosed.cfg.xml", seed, 3);
-        // The enclosed door is never opened: it stays a door among wall tiles.
-        unsigned doors = 0;
-        for (const auto& entry : layout.GetWallTiles())
-            doors += (entry.second->Flags & PYX::WALL_FLAG_DOOR) != 0 ? 1 : 0;
-        EXPECT_GE(doors, 1u);
-        EXPECT_EQ(Generate(3, seed, "enclosed.cfg.xml"), PYX::DumpLayout(layout));
+    struct tCase {
+        const char* config;
+        unsigned rooms;
+        unsigned seed;
+        const char* message;
+    } cases[] = {
+        // The middle room's one door is walled in: no search leaves it.
+        {"enclosed.cfg.xml", 3, 1, "CLevelSettings.GenerateRandom: No hall reaches the room enclosed.room.xml!"},
+        {"enclosed.cfg.xml", 3, 2, "CLevelSettings.GenerateRandom: No hall reaches the room enclosed.room.xml!"},
+        {"enclosed.cfg.xml", 3, 5, "CLevelSettings.GenerateRandom: No hall reaches the room enclosed.room.xml!"},
+        // The hall reaches the exit room's door, but a wall stands before the exit.
+        {"sealed.cfg.xml", 2, 1, "CLevelSettings.GenerateRandom: No hall reaches the exit of sealed.exit.xml!"},
+        {"sealed.cfg.xml", 2, 4, "CLevelSettings.GenerateRandom: No hall reaches the exit of sealed.exit.xml!"},
+        // Turned twice, the entrance's door lands thousands of tiles beyond the level
+        // box: the search gives up before it gets there.
+        {"far.cfg.xml", 2, SeedForTurn(2), "CLevelSettings.GenerateRandom: No hall reaches the room fixture.exit.xml!"},
+    };
+    for (const tCase& c : cases) {
+        for (int run = 0; run < 2; ++run) {
+            CLevelSettings layout;
+            try {
+                layout.GenerateRandom(c.config, c.seed, c.rooms);
+                ADD_FAILURE() << c.config << " " << c.seed;
+            } catch (const PYX::CLevelException& error) {
+                EXPECT_STREQ(error.what(), c.message) << c.config << " " << c.seed;
+                EXPECT_STREQ(error.GetFile(), "CLevelSettings");
+            }
+        }
     }
+}
+
+// The template's bounding box covers nearly the whole 16-bit grid; walking it took
+// a minute. Only its three tiles are copied.
+TEST_F(DungeonGenerator, ATemplateSpanningTheGridIsCopiedTileByTile)
+{
+    UseFixtureLevels();
+    CLevelSettings layout;
+    layout.GenerateRandom("far.cfg.xml", SeedForTurn(0), 2);
+    // Unturned, the minimum corner (-30000, -30000) lands on (0, 0); the far tile,
+    // 60000 tiles on, comes round the 16-bit grid.
+    const CLevelSettings::tFloorTile* entrance = layout.GetFloorTile(0, 0);
+    ASSERT_NE(entrance, nullptr);
+    EXPECT_EQ(entrance->SpawnType, PYX::FLOOR_SPAWN_ENTRANCE);
+    EXPECT_NE(layout.GetFloorTile(0, 1), nullptr);  // the door, opened by the hall
+    EXPECT_EQ(layout.GetWallTile(0, 1), nullptr);
+    const CLevelSettings::tFloorTile* far = layout.GetFloorTile(-5536, -5536);
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->Textures[0], 2u);
+    // The exit room and one short hall: nothing else was made.
+    EXPECT_LT(layout.GetFloorTiles().size(), 100u);
 }
 
 }  // namespace

@@ -52,15 +52,6 @@ tModelFileData ReadXML(const std::string& text, bool& ok, std::string* error = n
     return handler.GetData();
 }
 
-tVector3 V(float x, float y, float z)
-{
-    tVector3 v;
-    v.x = x;
-    v.y = y;
-    v.z = z;
-    return v;
-}
-
 // Two joints, one skinned triangle bound to joint 1 through bone 0, and a box volume.
 tGenModel SmallSkinned()
 {

@@ -465,3 +465,69 @@ TEST_F(FrescoStates, ASwitchToFullScreenKeepsTheCurrentStatesInForce)
     EXPECT_EQ(Integer(GL_MODELVIEW_STACK_DEPTH), 2);  // the view kept below the top
     EXPECT_FALSE(m_pRenderer->SetLightingState(lighting, false));
 }
+
+// A second target gets a context of its own: like the window of a switch, it must start
+// with what the renderer holds as current, and with the view below the top of the stack.
+TEST_F(FrescoStates, ASecondTargetStartsWithTheCurrentStatesAndMatrices)
+{
+    CDepthState depth = *m_pRenderer->GetDepthState();
+    depth.SetDepthTest(true);
+    ASSERT_TRUE(m_pRenderer->SetDepthState(depth, false));
+    CLightingState lighting = *m_pRenderer->GetLightingState();
+    lighting.SetEnabled(true);
+    ASSERT_TRUE(m_pRenderer->SetLightingState(lighting, false));
+    tMatrix4x4 projection;
+    MatrixScale(projection, 0.5f, 0.5f, 0.5f);
+    ASSERT_TRUE(m_pRenderer->SetMatrix(MATRIX_PROJECTION, projection));
+
+    PYX::tWindowDesc desc;
+    desc.title = "second";
+    desc.width = desc.height = 16;
+    WindowHandle second = PYX::CreateGameWindow(desc);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(m_pRenderer->AddTarget(second, 16, 16, tBufferParams()));
+    ASSERT_TRUE(m_pRenderer->SetTarget(second));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    GLfloat v[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, v);
+    EXPECT_EQ(v[0], 0.5f);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    tMatrix4x4 world;
+    MatrixTranslate(world, 1, 2, 3);
+    ASSERT_TRUE(m_pRenderer->SetMatrix(MATRIX_WORLD, world));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(Integer(GL_MODELVIEW_STACK_DEPTH), 2);
+    glGetFloatv(GL_MODELVIEW_MATRIX, v);
+    EXPECT_EQ(v[12], 1.0f);
+    EXPECT_FALSE(m_pRenderer->SetLightingState(lighting, false));
+
+    ASSERT_TRUE(m_pRenderer->SetTarget(m_pRenderer->GetHWND()));
+    EXPECT_TRUE(m_pRenderer->RemoveTarget(second));
+    PYX::DestroyGameWindow(second);
+}
+
+// A refused switch or resize keeps the size that the target is drawn at.
+TEST_F(FrescoStates, ARefusedModeChangeKeepsTheTargetsSize)
+{
+    CloseTestRenderer(m_pRenderer);
+    m_pRenderer = OpenTestRenderer(320, 240);
+    ASSERT_NE(m_pRenderer, nullptr);
+    const struct {
+        int width, height;
+        bool windowed;
+    } refused[] = {{6000, 5000, false}, {0, 0, true}, {-5, 240, true}};
+    for (const auto& mode : refused) {
+        WindowHandle window = m_pRenderer->GetHWND();
+        EXPECT_FALSE(m_pRenderer->ChangeMode(window, mode.width, mode.height, mode.windowed, tBufferParams()))
+            << mode.width << "x" << mode.height;
+        ASSERT_TRUE(m_pRenderer->SetTarget(window));
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], 320) << mode.width << "x" << mode.height;
+        EXPECT_EQ(viewport[3], 240) << mode.width << "x" << mode.height;
+        EXPECT_EQ(m_pRenderer->GetWidth(), 320);
+        EXPECT_TRUE(m_pRenderer->GetWindowed());
+    }
+}

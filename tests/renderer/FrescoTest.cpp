@@ -27,6 +27,10 @@
 
 namespace {
 
+// Drivers hand the names of deleted objects out again, and Mesa does so only when asked:
+// ask before the first context, so the tests meet what other drivers do.
+const bool kNamesReused = setenv("force_gl_names_reuse", "true", 0) == 0;
+
 const int kSize = 64;
 
 struct tRGBA {
@@ -370,6 +374,107 @@ TEST_F(Fresco, ASecondTargetSharesTexturesAndTheFirstOrCurrentCannotBeRemoved)
     EXPECT_TRUE(m_pRenderer->SetTarget(m_pWindow));
     EXPECT_TRUE(m_pRenderer->RemoveTarget(second));
     EXPECT_FALSE(m_pRenderer->SetTarget(second));
+    PYX::DestroyGameWindow(second);
+}
+
+// A quad over x in [left, right] and the whole height, facing +z, from a vertex buffer of
+// its own; with normals along normalZ, or none.
+IVertexBuffer* MakeStrip(IPainter* renderer, float left, float right, bool normals, float normalZ, bool cached)
+{
+    IVertexBuffer* buffer = renderer->CreateVertexBuffer();
+    EXPECT_TRUE(buffer->Create(VERTEX_POSITION | VERTEX_TEXCOORD0 | (normals ? unsigned(VERTEX_NORMAL) : 0u), 4, cached));
+    const tVector3 positions[] = {{left, -1, 0}, {right, -1, 0}, {right, 1, 0}, {left, 1, 0}};
+    const float coords[] = {0, 0, 1, 0, 1, 1, 0, 1};
+    buffer->SetPositions(positions);
+    buffer->SetTexCoords(0, coords);
+    for (unsigned i = 0; normals && i < 4; ++i)
+        buffer->SetNormal(i, tVector3{0, 0, normalZ});
+    buffer->Update();
+    return buffer;
+}
+
+void FreeBuffer(IVertexBuffer*& buffer)
+{
+    buffer->Destroy();
+    CMemManager::GetInstance()->DeleteObject(buffer);
+}
+
+// Arrays stay on from one draw to the next: a buffer must still draw from its own streams
+// only, whatever the buffer before it fed.
+TEST_F(Fresco, EachDrawFeedsOnlyTheStreamsOfItsOwnBuffer)
+{
+    MakeQuad(true);  // for the indices
+    LightTheScene(1.0f);
+    ASSERT_TRUE(m_pRenderer->SetTexture(0, MakeTexture(200, 100, 50, 0)));
+    m_pRenderer->SetClearColor(0x00FF0000);  // blue where nothing is drawn
+    IVertexBuffer* away = MakeStrip(m_pRenderer, -1, 1, true, -1, true);       // lit from behind: black
+    IVertexBuffer* bare = MakeStrip(m_pRenderer, -1, 1, false, 0, true);       // OpenGL's normal, +z: lit
+    IVertexBuffer* memory = MakeStrip(m_pRenderer, -1, 1, true, 1, false);     // lit, from memory
+    IVertexBuffer* awayMemory = MakeStrip(m_pRenderer, -1, 1, true, -1, false);
+    const struct {
+        IVertexBuffer* buffer;
+        bool lit;
+        const char* what;
+    } draws[] = {{away, false, "normals away"},
+                 {bare, true, "no normals after normals"},
+                 {memory, true, "memory after device"},
+                 {awayMemory, false, "memory after memory"},
+                 {memory, true, "memory after memory, again"},
+                 {away, false, "device after memory"},
+                 {bare, true, "no normals again"}};
+    for (const auto& draw : draws) {
+        m_pRenderer->ClearAllBuffers();
+        ASSERT_TRUE(m_pRenderer->DrawIndexedPrimitive(m_pIndices, draw.buffer, PRIMITIVE_TRIANGLES));
+        if (draw.lit)
+            ExpectNear(Pixel(kSize / 2, kSize / 2), 200, 100, 50, draw.what);
+        else
+            ExpectNear(Pixel(kSize / 2, kSize / 2), 0, 0, 0, draw.what);
+    }
+    for (IVertexBuffer* buffer : {away, bare, memory, awayMemory})
+        FreeBuffer(buffer);
+}
+
+// OpenGL gives a deleted buffer's names to the next buffer made.
+TEST_F(Fresco, ABufferMadeAfterOneWasDeletedDrawsItsOwnVertices)
+{
+    ASSERT_TRUE(kNamesReused);
+    MakeQuad(true);
+    LightTheScene(1.0f);
+    ASSERT_TRUE(m_pRenderer->SetTexture(0, MakeTexture(200, 100, 50, 0)));
+    IVertexBuffer* left = MakeStrip(m_pRenderer, -1, 0, true, 1, true);
+    m_pRenderer->ClearAllBuffers();
+    ASSERT_TRUE(m_pRenderer->DrawIndexedPrimitive(m_pIndices, left, PRIMITIVE_TRIANGLES));
+    ExpectNear(Pixel(8, kSize / 2), 200, 100, 50, "left half");
+    FreeBuffer(left);
+    IVertexBuffer* right = MakeStrip(m_pRenderer, 0, 1, true, 1, true);
+    m_pRenderer->ClearAllBuffers();
+    ASSERT_TRUE(m_pRenderer->DrawIndexedPrimitive(m_pIndices, right, PRIMITIVE_TRIANGLES));
+    ExpectNear(Pixel(kSize - 8, kSize / 2), 200, 100, 50, "right half");
+    ExpectNear(Pixel(8, kSize / 2), 0, 0, 0, "left half, not drawn now");
+    FreeBuffer(right);
+}
+
+// Each target's context has arrays of its own.
+TEST_F(Fresco, OneBufferDrawsInTurnInTwoTargets)
+{
+    MakeQuad(true);
+    LightTheScene(1.0f);
+    ITexture* texture = MakeTexture(30, 60, 90, 0);
+    PYX::tWindowDesc desc;
+    desc.title = "second";
+    desc.width = desc.height = 32;
+    WindowHandle second = PYX::CreateGameWindow(desc);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(m_pRenderer->AddTarget(second, 32, 32, tBufferParams()));
+    for (WindowHandle target : {m_pWindow, second, m_pWindow, second}) {
+        ASSERT_TRUE(m_pRenderer->SetTarget(target));
+        ASSERT_TRUE(m_pRenderer->SetTexture(0, texture));
+        m_pRenderer->ClearAllBuffers();
+        ASSERT_TRUE(m_pRenderer->DrawIndexedPrimitive(m_pIndices, m_pVertices, PRIMITIVE_TRIANGLES));
+        ExpectNear(Pixel(16, 16), 30, 60, 90, target == second ? "second target" : "first target");
+    }
+    ASSERT_TRUE(m_pRenderer->SetTarget(m_pWindow));
+    EXPECT_TRUE(m_pRenderer->RemoveTarget(second));
     PYX::DestroyGameWindow(second);
 }
 

@@ -137,63 +137,75 @@ bool WriteMp3(const std::string& path, const tSignal& s)
 
 bool WriteOgg(const std::string& path, const tSignal& s) { return Write(path, s, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.8); }
 
-// The skills' phase sounds and the creatures' sounds. Written after everything else
-// so that the noise they draw leaves the earlier files as they were.
-bool WriteSkillAndCreatureSounds(const std::string& dir)
+// One part of a sound effect: a tone gliding from f0 to f1, or low-passed noise.
+struct tLayer {
+    bool bNoise;
+    double start, length;
+    double f0, f1;  // a tone's pitch
+    double smooth;  // the noise's filter
+    double gain;
+};
+
+tLayer Tone(double start, double length, double f0, double f1, double gain)
+{
+    return tLayer{false, start, length, f0, f1, 0.0, gain};
+}
+
+tLayer Hiss(double start, double length, double smooth, double gain)
+{
+    return tLayer{true, start, length, 0.0, 0.0, smooth, gain};
+}
+
+// A mono sound effect: its file, its length and its layers, added in order.
+struct tEffect {
+    const char* file;
+    double seconds;
+    std::vector<tLayer> layers;
+};
+
+// The noise the layers draw follows the order given, so every file stays the same as
+// long as the effects before it do.
+bool WriteEffects(const std::string& dir, const std::vector<tEffect>& effects)
 {
     bool bOk = true;
-    tSignal swing = Silence(1, 0.3);
-    AddNoise(swing, 0.0, 0.3, 0.3, 0.5);
-    AddSweep(swing, 0.0, 0.25, 180.0, 320.0, 0.2);
-    bOk &= WriteWav(dir + "SwordSwing.wav", swing);
-
-    tSignal hit = Silence(1, 0.2);
-    AddNoise(hit, 0.0, 0.15, 0.5, 0.9);
-    AddSweep(hit, 0.0, 0.2, 160.0, 90.0, 0.5);
-    bOk &= WriteWav(dir + "SwordHit.wav", hit);
-
-    tSignal fire = Silence(1, 0.7);
-    AddNoise(fire, 0.0, 0.7, 0.9, 0.6);
-    AddSweep(fire, 0.0, 0.7, 200.0, 500.0, 0.25);
-    bOk &= WriteWav(dir + "FireCast.wav", fire);
-
-    tSignal blast = Silence(1, 0.8);
-    AddNoise(blast, 0.0, 0.8, 0.95, 1.0);
-    AddSweep(blast, 0.0, 0.5, 120.0, 40.0, 0.6);
-    bOk &= WriteWav(dir + "Explosion.wav", blast);
-
-    tSignal frost = Silence(1, 0.5);
-    AddSweep(frost, 0.0, 0.5, 1800.0, 900.0, 0.3);
-    AddSweep(frost, 0.0, 0.5, 2400.0, 1200.0, 0.15);
-    bOk &= WriteWav(dir + "FrostCast.wav", frost);
-
-    tSignal heal = Silence(1, 0.8);
-    AddSweep(heal, 0.0, 0.4, Note(0), Note(0), 0.3);
-    AddSweep(heal, 0.2, 0.4, Note(4), Note(4), 0.3);
-    AddSweep(heal, 0.4, 0.4, Note(7), Note(7), 0.3);
-    bOk &= WriteWav(dir + "Heal.wav", heal);
-
-    tSignal growl = Silence(1, 0.6);
-    AddNoise(growl, 0.0, 0.6, 0.97, 0.7);
-    AddSweep(growl, 0.0, 0.6, 90.0, 70.0, 0.4);
-    bOk &= WriteWav(dir + "Growl.wav", growl);
-
-    tSignal moan = Silence(1, 1.0);
-    AddSweep(moan, 0.0, 1.0, 140.0, 95.0, 0.45);
-    AddSweep(moan, 0.0, 1.0, 210.0, 150.0, 0.2);
-    bOk &= WriteWav(dir + "ZombieMoan.wav", moan);
-
-    tSignal squelch = Silence(1, 0.35);
-    AddNoise(squelch, 0.0, 0.35, 0.92, 0.6);
-    AddSweep(squelch, 0.0, 0.35, 300.0, 120.0, 0.35);
-    bOk &= WriteWav(dir + "OozeSquelch.wav", squelch);
-
-    tSignal roar = Silence(1, 1.2);
-    AddNoise(roar, 0.0, 1.2, 0.9, 0.8);
-    AddSweep(roar, 0.0, 1.2, 110.0, 60.0, 0.6);
-    bOk &= WriteWav(dir + "InfernalRoar.wav", roar);
+    for (const tEffect& effect : effects) {
+        tSignal s = Silence(1, effect.seconds);
+        for (const tLayer& l : effect.layers) {
+            if (l.bNoise)
+                AddNoise(s, l.start, l.length, l.smooth, l.gain);
+            else
+                AddSweep(s, l.start, l.length, l.f0, l.f1, l.gain);
+        }
+        bOk &= WriteWav(dir + effect.file, s);
+    }
     return bOk;
 }
+
+// The menus' and the player's sounds.
+const std::vector<tEffect> kGameSounds = {
+    {"MenuConfirm.wav", 0.18, {Tone(0.0, 0.08, Note(12), Note(12), 0.5), Tone(0.08, 0.10, Note(19), Note(19), 0.5)}},
+    {"MenuCycle.wav", 0.06, {Tone(0.0, 0.06, Note(7), Note(5), 0.4)}},
+    {"playerHurt.wav", 0.25, {Hiss(0.0, 0.25, 0.6, 0.8), Tone(0.0, 0.2, 220.0, 120.0, 0.4)}},
+    {"PlayerDeath1.wav", 0.9, {Tone(0.0, 0.9, 600.0, 110.0, 0.5), Hiss(0.0, 0.5, 0.85, 0.4)}},
+    {"Cast3 (Orlen).wav", 0.6, {Tone(0.0, 0.6, 300.0, 1200.0, 0.35), Tone(0.05, 0.55, 450.0, 1800.0, 0.2)}},
+};
+
+// The skills' phase sounds and the creatures' sounds. Written after everything else
+// so that the noise they draw leaves the earlier files as they were.
+const std::vector<tEffect> kSkillAndCreatureSounds = {
+    {"SwordSwing.wav", 0.3, {Hiss(0.0, 0.3, 0.3, 0.5), Tone(0.0, 0.25, 180.0, 320.0, 0.2)}},
+    {"SwordHit.wav", 0.2, {Hiss(0.0, 0.15, 0.5, 0.9), Tone(0.0, 0.2, 160.0, 90.0, 0.5)}},
+    {"FireCast.wav", 0.7, {Hiss(0.0, 0.7, 0.9, 0.6), Tone(0.0, 0.7, 200.0, 500.0, 0.25)}},
+    {"Explosion.wav", 0.8, {Hiss(0.0, 0.8, 0.95, 1.0), Tone(0.0, 0.5, 120.0, 40.0, 0.6)}},
+    {"FrostCast.wav", 0.5, {Tone(0.0, 0.5, 1800.0, 900.0, 0.3), Tone(0.0, 0.5, 2400.0, 1200.0, 0.15)}},
+    {"Heal.wav", 0.8,
+     {Tone(0.0, 0.4, Note(0), Note(0), 0.3), Tone(0.2, 0.4, Note(4), Note(4), 0.3),
+      Tone(0.4, 0.4, Note(7), Note(7), 0.3)}},
+    {"Growl.wav", 0.6, {Hiss(0.0, 0.6, 0.97, 0.7), Tone(0.0, 0.6, 90.0, 70.0, 0.4)}},
+    {"ZombieMoan.wav", 1.0, {Tone(0.0, 1.0, 140.0, 95.0, 0.45), Tone(0.0, 1.0, 210.0, 150.0, 0.2)}},
+    {"OozeSquelch.wav", 0.35, {Hiss(0.0, 0.35, 0.92, 0.6), Tone(0.0, 0.35, 300.0, 120.0, 0.35)}},
+    {"InfernalRoar.wav", 1.2, {Hiss(0.0, 1.2, 0.9, 0.8), Tone(0.0, 1.2, 110.0, 60.0, 0.6)}},
+};
 
 }  // namespace
 
@@ -207,29 +219,7 @@ int main(int argc, char** argv)
     PYX::Srand(9);
     bool bOk = true;
 
-    tSignal confirm = Silence(1, 0.18);
-    AddSweep(confirm, 0.0, 0.08, Note(12), Note(12), 0.5);
-    AddSweep(confirm, 0.08, 0.10, Note(19), Note(19), 0.5);
-    bOk &= WriteWav(dir + "MenuConfirm.wav", confirm);
-
-    tSignal cycle = Silence(1, 0.06);
-    AddSweep(cycle, 0.0, 0.06, Note(7), Note(5), 0.4);
-    bOk &= WriteWav(dir + "MenuCycle.wav", cycle);
-
-    tSignal hurt = Silence(1, 0.25);
-    AddNoise(hurt, 0.0, 0.25, 0.6, 0.8);
-    AddSweep(hurt, 0.0, 0.2, 220.0, 120.0, 0.4);
-    bOk &= WriteWav(dir + "playerHurt.wav", hurt);
-
-    tSignal death = Silence(1, 0.9);
-    AddSweep(death, 0.0, 0.9, 600.0, 110.0, 0.5);
-    AddNoise(death, 0.0, 0.5, 0.85, 0.4);
-    bOk &= WriteWav(dir + "PlayerDeath1.wav", death);
-
-    tSignal cast = Silence(1, 0.6);
-    AddSweep(cast, 0.0, 0.6, 300.0, 1200.0, 0.35);
-    AddSweep(cast, 0.05, 0.55, 450.0, 1800.0, 0.2);
-    bOk &= WriteWav(dir + "Cast3 (Orlen).wav", cast);
+    bOk &= WriteEffects(dir, kGameSounds);
 
     // Music: a few seconds each, made to loop.
     const std::vector<int> am = {0, 3, 7}, f = {-4, 0, 3}, c = {3, 7, 10}, g = {-2, 2, 5}, dm = {-7, -4, 0},
@@ -243,6 +233,6 @@ int main(int argc, char** argv)
     bOk &= WriteMp3(dir + "level3.mp3", Tune({e, am, dm, e}, 0.9, 0.3));
     bOk &= WriteMp3(dir + "level4.mp3", Tune({am, e, f, g}, 0.8, 0.3));
     bOk &= WriteOgg(dir + "shop.ogg", Tune({c, f, g, c}, 1.0, 0.3));
-    bOk &= WriteSkillAndCreatureSounds(dir);
+    bOk &= WriteEffects(dir, kSkillAndCreatureSounds);
     return bOk ? 0 : 1;
 }

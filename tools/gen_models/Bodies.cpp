@@ -10,40 +10,12 @@
 
 namespace {
 
-tVector3 V(float x, float y, float z)
-{
-    tVector3 v;
-    v.x = x;
-    v.y = y;
-    v.z = z;
-    return v;
-}
-
-// The joint's world translation at bind time (the rest pose has no rotation).
-tVector3 JointPosition(const tSkeleton& skeleton, uint32_t joint)
-{
-    tVector3 p = V(0, 0, 0);
-    for (int32_t j = static_cast<int32_t>(joint); j >= 0; j = skeleton.joints[j].parent) {
-        p.x += skeleton.joints[j].x;
-        p.y += skeleton.joints[j].y;
-        p.z += skeleton.joints[j].z;
-    }
-    return p;
-}
-
-// Every vertex added since first follows the joint alone.
-void BindTo(tGenMesh& mesh, size_t first, uint32_t joint)
-{
-    for (size_t v = first; v < mesh.vertices.size(); ++v)
-        mesh.weights.push_back({static_cast<uint32_t>(v), joint, 1.0f});
-}
-
 // A box of the given half width and depth around the segment from the joint down or
 // up to the point at (dx, dy, dz) from it.
 void AddSegment(tGenMesh& mesh, const tSkeleton& skeleton, uint32_t joint, const tVector3& to, float half,
                 const tGenColor& color)
 {
-    const tVector3 a = JointPosition(skeleton, joint);
+    const tVector3 a = RestPosition(skeleton.joints, joint);
     const tVector3 b = V(a.x + to.x, a.y + to.y, a.z + to.z);
     const size_t first = mesh.vertices.size();
     AddBox(mesh, V(std::fmin(a.x, b.x) - half, std::fmin(a.y, b.y) - half * 0.5f, std::fmin(a.z, b.z) - half),
@@ -69,7 +41,7 @@ void AddBones(tGenMesh& mesh, const tSkeleton& skeleton)
     for (uint32_t joint = 0; joint < skeleton.count; ++joint) {
         if (!bound[joint])
             continue;
-        const tVector3 p = JointPosition(skeleton, joint);
+        const tVector3 p = RestPosition(skeleton.joints, joint);
         mesh.bones.push_back({skeleton.joints[joint].name, joint, Translation(-p.x, -p.y, -p.z)});
     }
 }

@@ -1,25 +1,14 @@
 #include "Helmets.h"
 
-#include "Matrix.h"
 #include "Shapes.h"
 
 namespace {
-
-tVector3 V(float x, float y, float z)
-{
-    tVector3 v;
-    v.x = x;
-    v.y = y;
-    v.z = z;
-    return v;
-}
 
 // One joint and one mesh (ID 0), as the helmet appearances expect.
 tGenModel Helmet(void (*shape)(tGenMesh&, const tGenColor&), const tGenColor& color)
 {
     tGenModel model;
-    tMatrix4x4 identity;
-    model.joints.push_back(MakeJoint("helmet", 0, -1, MatrixIdentity(identity)));
+    model.joints.push_back(MakeJoint("helmet", 0, -1, Identity()));
     tGenMesh mesh;
     mesh.name = "helmetShape";
     mesh.texSets = 1;

@@ -1,7 +1,5 @@
 #include "Shapes.h"
 
-#include "Matrix.h"
-
 #include <cmath>
 
 namespace {
@@ -26,15 +24,6 @@ uint32_t AddVertex(tGenMesh& mesh, const tVector3& p, const tVector3& n, float u
     vertex.a = c.a;
     mesh.vertices.push_back(vertex);
     return static_cast<uint32_t>(mesh.vertices.size() - 1);
-}
-
-tVector3 V(float x, float y, float z)
-{
-    tVector3 v;
-    v.x = x;
-    v.y = y;
-    v.z = z;
-    return v;
 }
 
 }  // namespace
@@ -137,12 +126,6 @@ void AddRing(tGenMesh& mesh, float inner, float outer, float y, const tGenColor&
     }
 }
 
-tMatrix4x4 Translation(float x, float y, float z)
-{
-    tMatrix4x4 m;
-    return MatrixTranslate(m, x, y, z);
-}
-
 tGenJoint MakeJoint(const char* name, uint32_t id, int32_t parent, const tMatrix4x4& local)
 {
     tGenJoint joint;
@@ -151,4 +134,10 @@ tGenJoint MakeJoint(const char* name, uint32_t id, int32_t parent, const tMatrix
     joint.parent = parent;
     joint.local = local;
     return joint;
+}
+
+void BindTo(tGenMesh& mesh, size_t first, uint32_t joint)
+{
+    for (size_t v = first; v < mesh.vertices.size(); ++v)
+        mesh.weights.push_back({static_cast<uint32_t>(v), joint, 1.0f});
 }

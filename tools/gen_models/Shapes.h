@@ -2,6 +2,7 @@
 // Simple flat-coloured shapes appended to a generated mesh, each into the sub-mesh
 // given (made, with those before it, when missing).
 
+#include "GenMath.h"
 #include "ModelWriter.h"
 
 struct tGenColor {
@@ -22,5 +23,6 @@ void AddRing(tGenMesh& mesh, float inner, float outer, float y, const tGenColor&
 void AddQuad(tGenMesh& mesh, const tVector3 corners[4], const tVector3& normal, const tGenColor& color,
              unsigned subMesh = 0);
 
-tMatrix4x4 Translation(float x, float y, float z);
 tGenJoint MakeJoint(const char* name, uint32_t id, int32_t parent, const tMatrix4x4& local);
+// Every vertex added since first follows the joint alone.
+void BindTo(tGenMesh& mesh, size_t first, uint32_t joint);

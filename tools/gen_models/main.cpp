@@ -7,7 +7,6 @@
 #include "Bodies.h"
 #include "Effects.h"
 #include "Helmets.h"
-#include "Matrix.h"
 #include "ModelWriter.h"
 #include "Shapes.h"
 #include "WolfSkeleton.h"
@@ -17,21 +16,6 @@
 #include <string>
 
 namespace {
-
-tVector3 V(float x, float y, float z)
-{
-    tVector3 v;
-    v.x = x;
-    v.y = y;
-    v.z = z;
-    return v;
-}
-
-tMatrix4x4 Identity()
-{
-    tMatrix4x4 m;
-    return MatrixIdentity(m);
-}
 
 tGenMesh Mesh(const char* name, uint32_t id, uint32_t joint = 0)
 {
@@ -199,24 +183,6 @@ tGenModel PlayerRing(const tGenColor& color)
     return model;
 }
 
-// The joint's world translation at bind time (the rest pose has no rotation).
-tVector3 WolfJointPosition(uint32_t joint)
-{
-    tVector3 p = V(0, 0, 0);
-    for (int32_t j = static_cast<int32_t>(joint); j >= 0; j = kWolfJoints[j].parent) {
-        p.x += kWolfJoints[j].x;
-        p.y += kWolfJoints[j].y;
-        p.z += kWolfJoints[j].z;
-    }
-    return p;
-}
-
-void BindTo(tGenMesh& mesh, size_t first, uint32_t joint)
-{
-    for (size_t v = first; v < mesh.vertices.size(); ++v)
-        mesh.weights.push_back({static_cast<uint32_t>(v), joint, 1.0f});
-}
-
 // The trunk follows the spine and blends into the neck towards the front and into
 // the tail towards the back, so a moving neck or tail bends it.
 void BindTrunk(tGenMesh& mesh, size_t first)
@@ -254,14 +220,14 @@ tGenModel Wolf()
     AddBox(mesh, V(-0.04f, 0.56f, -0.8f), V(0.04f, 0.64f, -0.36f), dark);
     BindTo(mesh, first, WOLF_TAIL);
     for (uint32_t leg = WOLF_FRONT_LEFT_LEG; leg <= WOLF_BACK_RIGHT_LEG; ++leg) {
-        const tVector3 hip = WolfJointPosition(leg);
+        const tVector3 hip = RestPosition(kWolfJoints, leg);
         first = mesh.vertices.size();
         AddBox(mesh, V(hip.x - 0.04f, 0, hip.z - 0.04f), V(hip.x + 0.04f, hip.y, hip.z + 0.04f), dark);
         BindTo(mesh, first, leg);
     }
     for (uint32_t joint : {WOLF_NECK, WOLF_HEAD, WOLF_TAIL, WOLF_FRONT_LEFT_LEG, WOLF_FRONT_RIGHT_LEG,
                            WOLF_BACK_LEFT_LEG, WOLF_BACK_RIGHT_LEG, WOLF_SPINE}) {
-        const tVector3 p = WolfJointPosition(joint);
+        const tVector3 p = RestPosition(kWolfJoints, joint);
         mesh.bones.push_back({kWolfJoints[joint].name, joint, Translation(-p.x, -p.y, -p.z)});
     }
     model.meshes.push_back(mesh);

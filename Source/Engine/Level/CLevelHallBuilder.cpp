@@ -15,6 +15,9 @@ const uint32_t kHallWallTexture = 1;
 const float kLightSpacingSq = 100.0f;
 const float kSpawnSpacingSq = 125.0f;
 const float kHallLightHeight = 5.0f;
+// Tile centres lie 3 units apart: four tiles along one axis are 12 units, beyond
+// the root of the spawn spacing, so only spawn points up to three tiles away count.
+const int kSpawnReach = 3;
 // Tiles added on every side of the working box when bounding a search.
 const int kSearchMargin = 32;
 
@@ -52,6 +55,8 @@ CLevelHallBuilder::CLevelHallBuilder(CLevelSettings& layout, const std::vector<C
       m_nLowZ(PYX::TileKeyZ(boxMin)),
       m_nHighZ(PYX::TileKeyZ(boxMax))
 {
+    for (const auto& entry : m_Layout.GetLights())
+        m_LightGrid.Add(entry.second->Light.GetPosition());
 }
 
 uint32_t CLevelHallBuilder::SearchNodeLimit(int lowX, int highX, int lowZ, int highZ)
@@ -162,10 +167,8 @@ void CLevelHallBuilder::WidenHall(const CLevelHallSearch::tNode& node)
 void CLevelHallBuilder::PlaceLight(int16_t x, int16_t z)
 {
     const tVector3 position = TileCentre(x, z, kHallLightHeight);
-    for (const auto& entry : m_Layout.GetLights()) {
-        if (DistanceSq(entry.second->Light.GetPosition(), position) < kLightSpacingSq)
-            return;
-    }
+    if (m_LightGrid.HasWithin(position, kLightSpacingSq))
+        return;
     CLightState light;
     light.SetDiffuse(0.8f, 0.8f, 0.8f, 1.0f);
     light.SetLinearAttenuation(0.001f);
@@ -174,18 +177,41 @@ void CLevelHallBuilder::PlaceLight(int16_t x, int16_t z)
     light.SetPosition(position);
     uint32_t id = 0;
     m_Layout.SpawnLight(id, light);
+    m_LightGrid.Add(position);
+}
+
+// Looks only at the rows within reach, each a range of keys (two where it crosses
+// x = 0, since keys order x as unsigned 16 bits); the grid does not wrap round.
+bool CLevelHallBuilder::HasSpawnPointNear(int x, int z) const
+{
+    const CLevelSettings::tFloorTileMap& floors = m_Layout.GetFloorTiles();
+    const tVector3 centre = TileCentre(x, z, 0.0f);
+    auto anyIn = [&](int row, int fromX, int toX) {
+        const uint32_t last = PYX::TileKey(static_cast<int16_t>(toX), static_cast<int16_t>(row));
+        for (auto it = floors.lower_bound(PYX::TileKey(static_cast<int16_t>(fromX), static_cast<int16_t>(row)));
+             it != floors.end() && it->first <= last; ++it) {
+            if (it->second->SpawnType == PYX::FLOOR_SPAWN_ENEMY &&
+                DistanceSq(TileCentre(PYX::TileKeyX(it->first), row, 0.0f), centre) < kSpawnSpacingSq)
+                return true;
+        }
+        return false;
+    };
+    const int fromX = std::max(x - kSpawnReach, -32768);
+    const int toX = std::min(x + kSpawnReach, 32767);
+    for (int row = std::max(z - kSpawnReach, -32768); row <= std::min(z + kSpawnReach, 32767); ++row) {
+        const bool found = fromX < 0 && toX >= 0 ? anyIn(row, fromX, -1) || anyIn(row, 0, toX)
+                                                 : anyIn(row, fromX, toX);
+        if (found)
+            return true;
+    }
+    return false;
 }
 
 void CLevelHallBuilder::PlaceSpawnPoint(const CLevelHallSearch::tNode& node)
 {
+    if (HasSpawnPointNear(node.X, node.Z))
+        return;
     const tVector3 centre = TileCentre(node.X, node.Z, 0.0f);
-    for (const auto& entry : m_Layout.GetFloorTiles()) {
-        if (entry.second->SpawnType != PYX::FLOOR_SPAWN_ENEMY)
-            continue;
-        const tVector3 other = TileCentre(PYX::TileKeyX(entry.first), PYX::TileKeyZ(entry.first), 0.0f);
-        if (DistanceSq(other, centre) < kSpawnSpacingSq)
-            return;
-    }
     tVector3 facing = {0.0f, 0.0f, 1.0f};
     if (node.pParent != nullptr) {
         Vect3Subt(facing, centre, TileCentre(node.pParent->X, node.pParent->Z, 0.0f));

@@ -5,6 +5,7 @@
 // detail and rail caps. Draws from the process's random sequence in a fixed order.
 
 #include "CLevelHallSearch.h"
+#include "CLevelLightGrid.h"
 #include "CLevelSettings.h"
 
 #include <cstdint>
@@ -38,6 +39,7 @@ private:
     void PaveHallFloor(int16_t x, int16_t z);
     void PlaceLight(int16_t x, int16_t z);
     void PlaceSpawnPoint(const CLevelHallSearch::tNode& node);
+    bool HasSpawnPointNear(int x, int z) const;
     void CloseTile(int16_t x, int16_t z);
     void AddCap(int16_t x, int16_t z, int16_t corner, uint32_t capType);
     bool HasFloor(int x, int z) const;
@@ -53,4 +55,5 @@ private:
     int16_t m_nLowZ;
     int16_t m_nHighZ;
     std::map<uint32_t, int> m_HallTiles;  // carved hall tiles, entered with -1
+    CLevelLightGrid m_LightGrid;          // the layout's lights, as they are added
 };

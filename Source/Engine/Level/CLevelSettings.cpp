@@ -12,6 +12,9 @@
 #include "Random.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/MemManager.h"
 
@@ -22,6 +25,8 @@ namespace {
 const uint32_t kRoomTemplateType = 17;
 const uint32_t kTilesetType = 18;
 const uint32_t kRandomConfigurationType = 19;
+// The level-seed message carries the room count in one byte.
+const unsigned kMaxRooms = 255;
 
 template <typename T>
 void FreeRecord(T*& record)
@@ -92,7 +97,8 @@ private:
     IResource* m_pResource;
 };
 
-// The placed rooms of one generation; freed when it ends, also on an exception.
+// The placed rooms of one generation and the names of their templates; freed when
+// it ends, also on an exception.
 class CRoomList {
 public:
     CRoomList() = default;
@@ -101,27 +107,114 @@ public:
         for (CLevelSettings::tRoom*& room : m_Rooms)
             FreeRecord(room);
     }
-    void Add(CLevelSettings::tRoom* room)
+    void Add(CLevelSettings::tRoom* room, const char* templateName)
     {
         try {
+            m_Names.reserve(m_Names.size() + 1);
             m_Rooms.push_back(room);
         } catch (...) {
             FreeRecord(room);
             throw;
         }
+        m_Names.push_back(templateName);
     }
     const std::vector<CLevelSettings::tRoom*>& Get() const { return m_Rooms; }
+    const char* GetName(size_t index) const { return m_Names[index]; }
 
 private:
     CRoomList(const CRoomList&) = delete;
     CRoomList& operator=(const CRoomList&) = delete;
     std::vector<CLevelSettings::tRoom*> m_Rooms;
+    std::vector<const char*> m_Names;
 };
 
 // A draw reduced by a list length, in unsigned arithmetic.
 unsigned DrawIndex(unsigned count)
 {
     return static_cast<unsigned>(PYX::Rand()) % count;
+}
+
+// Which floor tiles can be walked to from the entrance room, between tiles that
+// share a side, by their place among the layout's floor keys; the 16-bit grid does
+// not wrap round.
+class CReachedFloors {
+public:
+    CReachedFloors(const CLevelSettings& layout, const CLevelSettings::tRoom& entrance)
+    {
+        m_Keys.reserve(layout.GetFloorTiles().size());
+        for (const auto& entry : layout.GetFloorTiles())
+            m_Keys.push_back(entry.first);
+        m_Reached.assign(m_Keys.size(), 0);
+        for (const std::vector<uint32_t>* keys : {&entrance.Floors, &entrance.Doors}) {
+            for (uint32_t key : *keys)
+                Visit(PYX::TileKeyX(key), PYX::TileKeyZ(key));
+        }
+        while (!m_Open.empty()) {
+            const uint32_t key = m_Keys[m_Open.back()];
+            m_Open.pop_back();
+            for (uint32_t side = 0; side < PYX::NUM_SIDES; ++side)
+                Visit(PYX::TileKeyX(key) + PYX::SIDE_DX[side], PYX::TileKeyZ(key) + PYX::SIDE_DZ[side]);
+        }
+    }
+
+    bool Has(uint32_t key) const
+    {
+        const size_t index = IndexOf(key);
+        return index != kNone && m_Reached[index] != 0;
+    }
+
+    bool HasAny(const std::vector<uint32_t>& keys) const
+    {
+        return std::any_of(keys.begin(), keys.end(), [this](uint32_t key) { return Has(key); });
+    }
+
+private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+
+    size_t IndexOf(uint32_t key) const
+    {
+        const auto found = std::lower_bound(m_Keys.begin(), m_Keys.end(), key);
+        return found != m_Keys.end() && *found == key ? static_cast<size_t>(found - m_Keys.begin()) : kNone;
+    }
+
+    void Visit(int x, int z)
+    {
+        if (x < -32768 || x > 32767 || z < -32768 || z > 32767)
+            return;
+        const size_t index = IndexOf(PYX::TileKey(static_cast<int16_t>(x), static_cast<int16_t>(z)));
+        if (index == kNone || m_Reached[index] != 0)
+            return;
+        m_Reached[index] = 1;
+        m_Open.push_back(index);
+    }
+
+    std::vector<uint32_t> m_Keys;  // ascending, as the map holds them
+    std::vector<char> m_Reached;
+    std::vector<size_t> m_Open;
+};
+
+// A link whose search finds no path makes no hall, so a room whose doors are walled
+// in would stand cut off: refused, naming its template, instead of a dungeon that
+// cannot be finished. Every room must share a floor with the entrance's, and every
+// exit tile of the exit room must be among them.
+[[noreturn]] void RefuseCutOff(const char* what, const char* templateName)
+{
+    const std::string message = std::string("CLevelSettings.GenerateRandom: No hall reaches ") + what + templateName + "!";
+    throw PYX::CLevelException(message.c_str(), "CLevelSettings", __LINE__);
+}
+
+void CheckReachable(const CLevelSettings& layout, const CRoomList& rooms)
+{
+    const std::vector<CLevelSettings::tRoom*>& placed = rooms.Get();
+    const CReachedFloors reached(layout, *placed.front());
+    for (size_t i = 1; i < placed.size(); ++i) {
+        if (!reached.HasAny(placed[i]->Floors) && !reached.HasAny(placed[i]->Doors))
+            RefuseCutOff("the room ", rooms.GetName(i));
+    }
+    for (uint32_t key : placed.back()->Floors) {
+        if (layout.GetFloorTiles().at(key)->SpawnType == PYX::FLOOR_SPAWN_EXIT && !reached.Has(key))
+            RefuseCutOff("the exit of ", rooms.GetName(placed.size() - 1));
+    }
 }
 
 // A generation that would have to draw from an empty list is refused before the
@@ -168,10 +261,12 @@ void TurnTile(int turn, int x, int z, int& outX, int& outZ)
     }
 }
 
-// The template tile that a turn brings to (x, z).
-void UnturnTile(int turn, int x, int z, int& outX, int& outZ)
+// Whether a walk from low to high, each value taken as 16 bits, passes value.
+bool Covers(int low, int high, int16_t value)
 {
-    TurnTile((4 - turn) % 4, x, z, outX, outZ);
+    if (static_cast<int64_t>(high) - low >= 0xFFFF)
+        return true;
+    return static_cast<uint32_t>((value - low) & 0xFFFF) <= static_cast<uint32_t>(high - low);
 }
 
 tVector3 TurnOrientation(int turn, const tVector3& v)
@@ -589,6 +684,8 @@ const CLevelSettings::tStatic* CLevelSettings::GetStaticMesh(uint32_t id) const
 
 void CLevelSettings::GenerateRandom(const char* configurationFile, unsigned seed, unsigned roomCount)
 {
+    if (roomCount > kMaxRooms)
+        LEVEL_FAIL("CLevelSettings.GenerateRandom: The room count is above 255, the most a level can have!");
     Destroy();
     CResourceHold configuration(
         CResourceManager::GetInstance()->LoadResource(configurationFile, kRandomConfigurationType));
@@ -603,19 +700,20 @@ void CLevelSettings::GenerateRandom(const char* configurationFile, unsigned seed
     tTileKindMap kinds;
     CRoomList rooms;
     const char* name = config.GetEntrance(DrawIndex(config.GetNumberOfEntrances()));
-    rooms.Add(SpawnRoom(name, boxMin, boxMax, kinds));
+    rooms.Add(SpawnRoom(name, boxMin, boxMax, kinds), name);
     for (unsigned i = 2; i < roomCount; ++i) {
         name = config.GetRoom(DrawIndex(config.GetNumberOfRooms()));
-        rooms.Add(SpawnRoom(name, boxMin, boxMax, kinds));
+        rooms.Add(SpawnRoom(name, boxMin, boxMax, kinds), name);
     }
     name = config.GetExit(DrawIndex(config.GetNumberOfExits()));
-    rooms.Add(SpawnRoom(name, boxMin, boxMax, kinds));
+    rooms.Add(SpawnRoom(name, boxMin, boxMax, kinds), name);
     const uint32_t hallMesh = config.GetHallMesh(DrawIndex(config.GetNumberOfHallMeshes()));
     // One value more, drawn and dropped: peers stay in step only if all draw it.
     PYX::Rand();
 
     CLevelHallBuilder halls(*this, rooms.Get(), kinds, boxMin, boxMax, config, hallMesh);
     halls.Build();
+    CheckReachable(*this, rooms);
 }
 
 CLevelSettings::tRoom* CLevelSettings::SpawnRoom(const char* templateName, uint32_t& boxMin, uint32_t& boxMax,
@@ -673,7 +771,7 @@ CLevelSettings::tRoom* CLevelSettings::SpawnRoom(const char* templateName, uint3
 
         const int offX = ox - minX;
         const int offZ = oz - minZ;
-        CopyRoomTiles(source, turn, minX, maxX, minZ, maxZ, offX, offZ, *room, kinds);
+        CopyRoomTiles(source, turn, offX, offZ, *room, kinds);
         CopyRoomLightsAndMeshes(source, turn, offX, offZ);
     } catch (...) {
         FreeRecord(room);
@@ -682,8 +780,25 @@ CLevelSettings::tRoom* CLevelSettings::SpawnRoom(const char* templateName, uint3
     return room;
 }
 
+// The spot's rectangle in tiles, walked as 16-bit coordinates; a large rectangle is
+// tested the other way round, tile by tile of the layout, when that is less work.
 bool CLevelSettings::IsSpotFree(int lowX, int highX, int lowZ, int highZ) const
 {
+    const int64_t area = (static_cast<int64_t>(highX) - lowX + 1) * (static_cast<int64_t>(highZ) - lowZ + 1);
+    if (area > static_cast<int64_t>(m_FloorTiles.size() + m_WallTiles.size())) {
+        auto inside = [&](uint32_t key) {
+            return Covers(lowX, highX, PYX::TileKeyX(key)) && Covers(lowZ, highZ, PYX::TileKeyZ(key));
+        };
+        for (const auto& entry : m_FloorTiles) {
+            if (inside(entry.first))
+                return false;
+        }
+        for (const auto& entry : m_WallTiles) {
+            if (inside(entry.first))
+                return false;
+        }
+        return true;
+    }
     for (int x = lowX; x <= highX; ++x) {
         for (int z = lowZ; z <= highZ; ++z) {
             const uint32_t key = PYX::TileKey(static_cast<int16_t>(x), static_cast<int16_t>(z));
@@ -694,47 +809,71 @@ bool CLevelSettings::IsSpotFree(int lowX, int highX, int lowZ, int highZ) const
     return true;
 }
 
-void CLevelSettings::CopyRoomTiles(const CLevelSettings& source, int turn, int minX, int maxX, int minZ, int maxZ,
-                                   int offX, int offZ, tRoom& room, tTileKindMap& kinds)
+// Walks the template's tiles, floors first: a floor wins over a wall tile under the
+// same key. The doors are then put in the order of the turned tiles, by ascending x,
+// then ascending z.
+void CLevelSettings::CopyRoomTiles(const CLevelSettings& source, int turn, int offX, int offZ, tRoom& room,
+                                   tTileKindMap& kinds)
 {
-    for (int x = minX; x <= maxX; ++x) {
-        for (int z = minZ; z <= maxZ; ++z) {
-            int sx = 0, sz = 0;
-            UnturnTile(turn, x, z, sx, sz);
-            const int16_t tx = static_cast<int16_t>(x + offX);
-            const int16_t tz = static_cast<int16_t>(z + offZ);
-            const uint32_t target = PYX::TileKey(tx, tz);
-            const tFloorTile* floor = source.GetFloorTile(static_cast<int16_t>(sx), static_cast<int16_t>(sz));
-            const tWallTile* wall = source.GetWallTile(static_cast<int16_t>(sx), static_cast<int16_t>(sz));
-            if (floor != nullptr) {
-                SpawnFloorTile(tx, tz);
-                tFloorTile* copy = m_FloorTiles[target];
-                copy->SpawnType = floor->SpawnType;
-                copy->Textures[0] = floor->Textures[0];
-                copy->Textures[1] = floor->Textures[1];
-                copy->pEntity = PYX::LevelStringCopy(floor->pEntity);
-                copy->Orientation = TurnOrientation(turn, floor->Orientation);
-                kinds[target] = 1;
-            } else if (wall != nullptr) {
-                SpawnWallTile(tx, tz);
-                tWallTile* copy = m_WallTiles[target];
-                copy->Flags = wall->Flags;
-                copy->RailTexture = wall->RailTexture;
-                for (uint32_t side = 0; side < PYX::NUM_SIDES; ++side) {
-                    if (wall->pWalls[side] == nullptr)
-                        continue;
-                    tWall*& made = copy->pWalls[(side + turn) % PYX::NUM_SIDES];
-                    made = MakeRecord<tWall>();
-                    *made = *wall->pWalls[side];
-                }
-                for (uint32_t corner = 0; corner < PYX::NUM_CORNERS; ++corner)
-                    copy->Caps[corner] = wall->Caps[(corner + turn) % PYX::NUM_CORNERS];
-                kinds[target] = 2;
-                if ((wall->Flags & PYX::WALL_FLAG_DOOR) != 0)
-                    room.Doors.push_back(target);
-            }
-        }
+    // As the extent was measured: turned, then taken as 16 bits.
+    auto target = [&](uint32_t key, int& x, int& z) {
+        TurnTile(turn, PYX::TileKeyX(key), PYX::TileKeyZ(key), x, z);
+        x = static_cast<int16_t>(x) + offX;
+        z = static_cast<int16_t>(z) + offZ;
+    };
+    for (const auto& entry : source.GetFloorTiles()) {
+        int x = 0, z = 0;
+        target(entry.first, x, z);
+        CopyFloorTile(*entry.second, turn, static_cast<int16_t>(x), static_cast<int16_t>(z), room, kinds);
     }
+    std::vector<std::pair<std::pair<int, int>, uint32_t>> doors;
+    for (const auto& entry : source.GetWallTiles()) {
+        if (source.GetFloorTiles().count(entry.first) != 0)
+            continue;
+        int x = 0, z = 0;
+        target(entry.first, x, z);
+        const uint32_t key = CopyWallTile(*entry.second, turn, static_cast<int16_t>(x), static_cast<int16_t>(z), kinds);
+        if ((entry.second->Flags & PYX::WALL_FLAG_DOOR) != 0)
+            doors.emplace_back(std::make_pair(x, z), key);
+    }
+    std::sort(doors.begin(), doors.end());
+    for (const auto& door : doors)
+        room.Doors.push_back(door.second);
+}
+
+void CLevelSettings::CopyFloorTile(const tFloorTile& floor, int turn, int16_t x, int16_t z, tRoom& room,
+                                   tTileKindMap& kinds)
+{
+    const uint32_t key = PYX::TileKey(x, z);
+    SpawnFloorTile(x, z);
+    tFloorTile* copy = m_FloorTiles[key];
+    copy->SpawnType = floor.SpawnType;
+    copy->Textures[0] = floor.Textures[0];
+    copy->Textures[1] = floor.Textures[1];
+    copy->pEntity = PYX::LevelStringCopy(floor.pEntity);
+    copy->Orientation = TurnOrientation(turn, floor.Orientation);
+    kinds[key] = 1;
+    room.Floors.push_back(key);
+}
+
+uint32_t CLevelSettings::CopyWallTile(const tWallTile& wall, int turn, int16_t x, int16_t z, tTileKindMap& kinds)
+{
+    const uint32_t key = PYX::TileKey(x, z);
+    SpawnWallTile(x, z);
+    tWallTile* copy = m_WallTiles[key];
+    copy->Flags = wall.Flags;
+    copy->RailTexture = wall.RailTexture;
+    for (uint32_t side = 0; side < PYX::NUM_SIDES; ++side) {
+        if (wall.pWalls[side] == nullptr)
+            continue;
+        tWall*& made = copy->pWalls[(side + turn) % PYX::NUM_SIDES];
+        made = MakeRecord<tWall>();
+        *made = *wall.pWalls[side];
+    }
+    for (uint32_t corner = 0; corner < PYX::NUM_CORNERS; ++corner)
+        copy->Caps[corner] = wall.Caps[(corner + turn) % PYX::NUM_CORNERS];
+    kinds[key] = 2;
+    return key;
 }
 
 void CLevelSettings::CopyRoomLightsAndMeshes(const CLevelSettings& source, int turn, int offX, int offZ)

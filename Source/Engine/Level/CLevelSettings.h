@@ -52,9 +52,10 @@ public:
     };
 
     // A room placed by the generator: the keys of its door tiles, by ascending x,
-    // then ascending z.
+    // then ascending z, and of its floor tiles.
     struct tRoom {
         std::vector<uint32_t> Doors;
+        std::vector<uint32_t> Floors;
     };
 
     typedef std::map<uint32_t, tFloorTile*> tFloorTileMap;
@@ -92,7 +93,10 @@ public:
 
     // Replaces the layout by a random dungeon built from the configuration (resource
     // type 19), the seed and the room count (entrance and exit included). Seeds the
-    // process's random sequence and draws only from it while it runs.
+    // process's random sequence and draws only from it while it runs. Refuses more
+    // than 255 rooms before touching the layout, and a dungeon in which a room or the
+    // exit cannot be walked to from the entrance (the layout then holds what was
+    // built, as after any failure).
     void GenerateRandom(const char* configurationFile, unsigned seed, unsigned roomCount);
 
     // Floor tiles. Readers of a missing tile give the defaults without creating it.
@@ -147,8 +151,9 @@ private:
 
     // Places one room from a template at a free spot, widening the level box.
     tRoom* SpawnRoom(const char* templateName, uint32_t& boxMin, uint32_t& boxMax, tTileKindMap& kinds);
-    void CopyRoomTiles(const CLevelSettings& source, int turn, int minX, int maxX, int minZ, int maxZ,
-                       int offX, int offZ, tRoom& room, tTileKindMap& kinds);
+    void CopyRoomTiles(const CLevelSettings& source, int turn, int offX, int offZ, tRoom& room, tTileKindMap& kinds);
+    void CopyFloorTile(const tFloorTile& floor, int turn, int16_t x, int16_t z, tRoom& room, tTileKindMap& kinds);
+    uint32_t CopyWallTile(const tWallTile& wall, int turn, int16_t x, int16_t z, tTileKindMap& kinds);
     void CopyRoomLightsAndMeshes(const CLevelSettings& source, int turn, int offX, int offZ);
     bool IsSpotFree(int lowX, int highX, int lowZ, int highZ) const;
 

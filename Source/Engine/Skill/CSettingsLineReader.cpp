@@ -32,11 +32,19 @@ const std::string& CSettingsLineReader::ReadLine()
     for (int c = m_In.get(); c != std::char_traits<char>::eof() && c != '\n'; c = m_In.get())
         if (m_Line.size() <= m_nLimit)
             m_Line.push_back(static_cast<char>(c));
-    if (!m_Line.empty() && m_Line.back() == '\r')
-        m_Line.pop_back();
+    // Every CR at the end goes, also one a cut brings to the end: a text read back
+    // after it was written must not lose a character on each round.
+    DropTrailingCR();
     if (m_Line.size() > m_nLimit)
         m_Line.resize(m_nLimit);
+    DropTrailingCR();
     return m_Line;
+}
+
+void CSettingsLineReader::DropTrailingCR()
+{
+    while (!m_Line.empty() && m_Line.back() == '\r')
+        m_Line.pop_back();
 }
 
 int CSettingsLineReader::ReadInt()

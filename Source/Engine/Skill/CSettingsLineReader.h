@@ -30,6 +30,8 @@ public:
     CSettingsLineReader& operator=(const CSettingsLineReader&) = delete;
 
 private:
+    void DropTrailingCR();
+
     std::istream& m_In;
     size_t m_nLimit;
     std::string m_Line;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <new>
+#include <unordered_map>
 
 #include "core/CException.h"
 
@@ -17,13 +18,17 @@
 #endif
 
 // One registration. `deleter` frees an array with the type it was made with: g++ has
-// no defined array delete through a base pointer.
+// no defined array delete through a base pointer. `link` is the pointer that points at
+// this record in its chain and `older` an earlier registration of the same address, so
+// that freeing takes the record out without walking its chain.
 struct tMemRecord {
     int count;
     unsigned bytes;
     void* pointer;
     tMemRecord* next;
     void (*deleter)(void*);
+    tMemRecord** link;
+    tMemRecord* older;
 };
 
 class PYX_EXPORT CMemManager {
@@ -48,9 +53,7 @@ public:
         if (p == nullptr)
             throw PYX::CMemoryException("CMemManager::AddObject(): Invalid pointer", "MemManager", 250);
         const unsigned bytes = count > 1 ? static_cast<unsigned>(count) * sizeof(T) : sizeof(T);
-        tMemRecord*& head = m_pBuckets[BucketOf(p)];
-        head = new tMemRecord{count, bytes, p, head, &DeleteArray<T>};
-        m_nTotalBytes += bytes;
+        Link(new tMemRecord{count, bytes, p, nullptr, &DeleteArray<T>, nullptr, nullptr});
         return p;
     }
 
@@ -125,9 +128,15 @@ private:
         delete p;
     }
 
-    // Takes the record of p out of its chain and subtracts its bytes; null when p is
-    // not registered (the table is then unchanged).
+    // Puts the record at the head of its chain and adds its bytes.
+    void Link(tMemRecord* record);
+    // Takes the newest record of p out of its chain and subtracts its bytes; null when
+    // p is not registered (the table is then unchanged).
     tMemRecord* Unlink(const void* p);
+
+    // The newest record of every registered address: freeing costs the same however
+    // many blocks are registered.
+    std::unordered_map<const void*, tMemRecord*> m_Index;
 
     static CMemManager* m_pInstance;
 };

@@ -1,0 +1,221 @@
+#pragma once
+// One level of the running game on the host: the tiles of a level layout, the
+// collision blocks of its walls, its static meshes, the creatures and groups (through
+// the entity manager), the skills and skill objects in flight, the four player
+// characters and the per-frame output lists (damage, new objectives, objective
+// updates), which the game program reads after every Update and turns into messages.
+// It decides no game rule itself.
+//
+// The client level manager derives from it and fills the members that only a client
+// draws (emitters, trails, lights, draw lists, black plane); on the server they stay
+// empty. The game program builds a fresh manager for every level.
+//
+// Tile (x, z) is keyed by PYX::TileKey; it is 3 units square with its corner at
+// (3x, 0, 3z) and its centre at (3x + 1.5, 0, 3z - 1.5).
+
+#include "CEntityManager.h"
+#include "CResourceBucket.h"
+#include "CSceneManager.h"
+#include "CSkillManager.h"
+#include "CSkillObjectManager.h"
+#include "MathTypes.h"
+#include "tDamage.h"
+#include "tObjectiveData.h"
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <vector>
+
+class CLevelSettings;
+class CLightState;
+class CMeshAppearance;
+class CModelInstance;
+class CSceneEmitter;
+class CSceneFrame;
+class CSceneLight;
+class CSceneQuadNode;
+class CSceneTrail;
+class IBaseCharacter;
+class IBaseObjective;
+class IBaseSkill;
+class IPainter;
+class IResource;
+class ISceneNode;
+class IVertexBuffer;
+struct tColorf;
+
+class CServerLevelManager {
+public:
+    static constexpr unsigned kNumPlayers = 4;
+    static constexpr unsigned kNumDrawLists = 9;
+    static constexpr uint32_t kFirstEntityID = 10;
+
+    struct tFloorTile {
+        ISceneNode* pNode = nullptr;
+        uint32_t SpawnType = 0;
+        tVector3 Orientation = {0.0f, 0.0f, 1.0f};
+        // The enemy settings of the tile's fixed creature.
+        const IResource* pEntity = nullptr;
+        CModelInstance* pModelInstance = nullptr;
+        CMeshAppearance* pAppearance = nullptr;
+    };
+
+    struct tWallPart {
+        CModelInstance* pModelInstance = nullptr;
+        CMeshAppearance* pAppearance = nullptr;
+    };
+
+    struct tCapPart {
+        CModelInstance* pModelInstance = nullptr;
+    };
+
+    struct tWallTile {
+        // On the server the tile's collision block.
+        ISceneNode* pNode = nullptr;
+        CMeshAppearance* pAppearance = nullptr;
+        tWallPart* pWalls[4] = {};
+        tCapPart* pCaps[4] = {};
+    };
+
+    struct tStatic {
+        uint32_t LayoutID = 0;
+        uint32_t ID = 0;
+        CSceneQuadNode* pNode = nullptr;
+        CModelInstance* pModelInstance = nullptr;
+    };
+
+    struct tLight {
+        CSceneLight* pNode = nullptr;
+        uint32_t Number = 0;
+        uint32_t ID = 0;
+    };
+
+    struct tTriggerTile {
+        uint32_t Key = 0;
+        uint8_t Flags[4] = {};
+    };
+
+    typedef std::map<uint32_t, tFloorTile*> tFloorTileMap;
+    typedef std::map<uint32_t, tWallTile*> tWallTileMap;
+    typedef std::map<uint32_t, tStatic*> tStaticMap;
+    typedef std::map<uint32_t, tTriggerTile*> tTriggerMap;
+    typedef std::map<uint32_t, tLight*> tLightMap;
+
+    CServerLevelManager();
+    // Runs this class's Destroy.
+    virtual ~CServerLevelManager();
+    CServerLevelManager(const CServerLevelManager&) = delete;
+    CServerLevelManager& operator=(const CServerLevelManager&) = delete;
+
+    // Builds the level of the layout (null: an empty scene) and registers with the
+    // objective factory. A spawn's exception leaves at once, with what was built.
+    virtual void Create(const CLevelSettings* layout, unsigned dungeonLevel);
+    // Takes the level down: skill objects, skills, actors, tiles, meshes, the scene and
+    // the loaded settings. The counters, the friendly-fire flag and the output lists stay.
+    virtual void Destroy();
+    // One server frame: actors, skills, skill objects, then the scene's moved nodes.
+    virtual void Update();
+    // Throw a PYX::CLevelException when the tile has no record.
+    virtual void KillFloorTile(int16_t x, int16_t z);
+    virtual void SpawnFloorTile(int16_t x, int16_t z, uint32_t texture0, uint32_t texture1, uint32_t spawnType,
+                                const char* entity, const tVector3* orientation);
+    virtual void KillWallTile(int16_t x, int16_t z);
+    virtual void SpawnWallTile(int16_t x, int16_t z, uint32_t railTexture);
+    // The drawn content: nothing on the server; the ids written are 0xFFFFFFFF.
+    virtual void KillEmitter(uint32_t id);
+    virtual void SpawnEmitter(const char* file, const tMatrix4x4& placement, uint32_t& id, float lifetime, float scale,
+                              const tColorf* startColour, const tColorf* endColour, CSceneFrame* parent);
+    virtual void KillTrail(uint32_t id);
+    virtual void SpawnTrail(CSceneFrame* a, CSceneFrame* b, tColorf& c0, tColorf& c1, tColorf& c2, tColorf& c3,
+                            uint32_t& id, float life, float f0, float f1, uint32_t points, CSceneFrame* parent);
+    virtual void KillWall(int16_t x, int16_t z, int16_t side);
+    virtual void SpawnWall(int16_t x, int16_t z, int16_t side, uint32_t texture0, uint32_t texture1);
+    virtual void KillWallCap(int16_t x, int16_t z, int16_t corner);
+    virtual void SpawnWallCap(int16_t x, int16_t z, int16_t corner, uint32_t type);
+    // Places the layout's static mesh at (x, y, z) turned by direction quarter turns.
+    virtual void SpawnStaticMesh(float x, float y, float z, int16_t direction, uint32_t layoutID, uint32_t& id);
+    virtual void KillStaticMesh(uint32_t id);
+    // Throws a PYX::CLevelException when there is no such record.
+    virtual const tStatic* GetStaticMesh(uint32_t id) const;
+    virtual void KillLight(uint32_t id);
+    virtual void SpawnLight(uint32_t& id, const CLightState& light, uint32_t number);
+    virtual void SetLight(uint32_t id, const CLightState& light);
+    virtual const tLight* GetLight(uint32_t id) const;
+    // The centre and facing of a random enemy-spawn tile; false when there is none.
+    virtual bool GetRandomEnemySpawnPosition(float& x, float& z, float& facingX, float& facingZ);
+
+    // Null when the tile has no record.
+    const tFloorTile* GetFloorTile(int16_t x, int16_t z) const;
+    // Clears the slot; the character stays where it is and is not deleted.
+    void RemoveCharacter(unsigned slot);
+    // Skills in flight; the manager owns none of them.
+    void AddSkill(IBaseSkill* skill);
+    void RemoveSkill(IBaseSkill* skill);
+    void AddNewObjective(IBaseObjective* objective);
+    void AddObjectiveUpdate(tObjectiveData update);
+
+    CResourceBucket& GetResourceBucket() { return m_ResourceBucket; }
+    CSceneManager& GetSceneManager() { return m_SceneManager; }
+    CEntityManager& GetEntityManager() { return m_EntityManager; }
+    CSkillManager& GetSkillManager() { return m_SkillManager; }
+    CSkillObjectManager& GetSkillObjectManager() { return m_SkillObjectManager; }
+    const CLevelSettings* GetLevelSettings() const { return m_pLevelSettings; }
+    const tFloorTileMap& GetFloorTiles() const { return m_FloorTiles; }
+    const tWallTileMap& GetWallTiles() const { return m_WallTiles; }
+    const tStaticMap& GetStaticMeshes() const { return m_StaticMeshes; }
+    const std::vector<uint32_t>& GetEnemySpawns() const { return m_EnemySpawns; }
+    const tTriggerMap& GetTriggers() const { return m_Triggers; }
+    std::list<tDamage>& GetDamageList() { return m_DamageList; }
+    std::list<IBaseObjective*>& GetNewObjectives() { return m_NewObjectives; }
+    std::list<tObjectiveData>& GetObjectiveUpdates() { return m_ObjectiveUpdates; }
+    uint32_t GetPlayerEntrance() const { return m_nPlayerEntrance; }
+    uint32_t GetPlayerExit() const { return m_nPlayerExit; }
+    IBaseCharacter** GetCharacters() { return m_pCharacters; }
+    const tVector3& GetCameraCenter() const { return m_CameraCenter; }
+    void SetCameraCenter(const tVector3& centre) { m_CameraCenter = centre; }
+    IPainter* GetRenderer() const { return m_pRenderer; }
+    bool IsFriendlyFire() const { return m_bFriendlyFire; }
+    void SetFriendlyFire(bool friendlyFire) { m_bFriendlyFire = friendlyFire; }
+
+protected:
+    // Takes the slot's body out of the scene and clears the slot; false for an empty slot.
+    virtual bool KillCharacter(unsigned slot);
+
+    void DeleteFloorTile(tFloorTile* tile);
+    void DeleteWallTile(tWallTile* tile);
+    void DeleteStatic(tStatic* mesh);
+    void RemoveAndDelete(ISceneNode*& node);
+
+    uint32_t m_nNextStaticMeshID;
+    CResourceBucket m_ResourceBucket;
+    const CLevelSettings* m_pLevelSettings;
+    CSceneManager m_SceneManager;
+    tFloorTileMap m_FloorTiles;
+    tWallTileMap m_WallTiles;
+    tStaticMap m_StaticMeshes;
+    std::vector<uint32_t> m_EnemySpawns;
+    tTriggerMap m_Triggers;
+    std::list<tDamage> m_DamageList;
+    std::list<IBaseObjective*> m_NewObjectives;
+    std::list<tObjectiveData> m_ObjectiveUpdates;
+    uint32_t m_nPlayerEntrance;
+    uint32_t m_nPlayerExit;
+    CEntityManager m_EntityManager;
+    uint32_t m_nNextEntityID;
+    uint32_t m_nNextSkillObjectID;
+    IBaseCharacter* m_pCharacters[kNumPlayers];
+    uint32_t m_nNextEmitterID;
+    std::map<uint32_t, CSceneEmitter*> m_Emitters;
+    uint32_t m_nNextTrailID;
+    std::map<uint32_t, CSceneTrail*> m_Trails;
+    uint32_t m_nNextLightID;
+    tLightMap m_Lights;
+    tVector3 m_CameraCenter;
+    IPainter* m_pRenderer;
+    std::list<CSceneQuadNode*> m_DrawLists[kNumDrawLists];
+    CSkillManager m_SkillManager;
+    CSkillObjectManager m_SkillObjectManager;
+    IVertexBuffer* m_pBlackPlane;
+    bool m_bFriendlyFire;
+};

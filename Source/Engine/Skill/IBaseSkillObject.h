@@ -1,0 +1,48 @@
+#pragma once
+// A moving skill object, such as a projectile: the base of the server and the client
+// object. The skill-object manager owns it; clearing its active flag makes the manager
+// run its end phase and delete it in the next update.
+
+#include "CSceneQuadNode.h"
+#include "MathTypes.h"
+
+class CServerLevelManager;
+class CSkillSetting;
+class CTimer;
+class IBaseEntity;
+
+class IBaseSkillObject {
+public:
+    IBaseSkillObject();
+    virtual ~IBaseSkillObject();
+    virtual void Create(const CSkillSetting* setting, IBaseEntity* owner, float momentum,
+                        CServerLevelManager* manager) = 0;
+    virtual void Update(CServerLevelManager* manager) = 0;
+    virtual void Destroy() = 0;
+    // Phase 2 is the end phase.
+    virtual void SpawnEffects(unsigned phase, CServerLevelManager* manager) = 0;
+    virtual bool IsActive() const { return m_bActive; }
+
+    IBaseSkillObject(const IBaseSkillObject&) = delete;
+    IBaseSkillObject& operator=(const IBaseSkillObject&) = delete;
+
+    void SetActive(bool active) { m_bActive = active; }
+    const CSkillSetting* GetSetting() const { return m_pSetting; }
+    float GetMomentum() const { return m_fMomentum; }
+    unsigned GetID() const { return m_nID; }
+    void SetID(unsigned id) { m_nID = id; }
+    CSceneQuadNode& GetSceneNode() { return m_SceneNode; }
+    IBaseEntity* GetOwner() const { return m_pOwner; }
+
+protected:
+    bool m_bActive;
+    const CSkillSetting* m_pSetting;
+    float m_fLifetime;
+    float m_fMomentum;
+    unsigned m_nID;
+    CTimer* m_pTimer;
+    CServerLevelManager* m_pLevelManager;
+    CSceneQuadNode m_SceneNode;
+    tVector3 m_Direction;
+    IBaseEntity* m_pOwner;
+};

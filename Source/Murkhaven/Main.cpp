@@ -1,0 +1,7 @@
+// The program's entry: everything it does lives in the game library.
+#include "CApplication.h"
+
+int main()
+{
+    return CApplication::Run();
+}

@@ -1,0 +1,3 @@
+#include "ServerStage.h"
+
+uint8_t ServerStage = SERVER_STAGE_LOBBY;

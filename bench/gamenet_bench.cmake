@@ -1,0 +1,1 @@
+target_link_libraries(gamenet_bench PRIVATE MurkhavenGame)

@@ -1,0 +1,6 @@
+# The game's tests draw through the real back end and check the generated menu art.
+add_dependencies(${target} Fresco audio_samples)
+if(TARGET gen_menu_art)
+  add_dependencies(${target} gen_menu_art)
+  target_compile_definitions(${target} PRIVATE MURKHAVEN_GEN_MENU_ART="$<TARGET_FILE:gen_menu_art>")
+endif()

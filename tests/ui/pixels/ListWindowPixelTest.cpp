@@ -1,0 +1,174 @@
+// List windows drawn by the OpenGL back end under Xvfb and read back as pixels: the
+// half-transparent highlight over the window background, and a shop-like page of item
+// descriptions against a golden image.
+
+#include "CAccessory.h"
+#include "CArmor.h"
+#include "CHelmet.h"
+#include "CResourceManager.h"
+#include "CTGAImage.h"
+#include "CUIListWindow.h"
+#include "CWeapon.h"
+#include "GameWindow.h"
+#include "IPainter.h"
+#include "ItemDescriptions.h"
+#include "RenderStates.h"
+#include "core/MemManager.h"
+
+#include "TestRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kWidth = 320, kHeight = 240;
+
+struct tPixel {
+    int r, g, b;
+};
+
+class ListWindowPixels : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_pRenderer = OpenTestRenderer(kWidth, kHeight);
+        ASSERT_NE(m_pRenderer, nullptr);
+        CResourceManager::GetInstance()->RegisterDefaultDirectories();
+        tMatrix4x4 ortho;
+        ortho[0] = ortho[5] = 2.0f / 100.0f;
+        ortho[10] = -1;
+        ortho[12] = ortho[13] = -1;
+        ortho[15] = 1;
+        m_pRenderer->SetMatrix(MATRIX_PROJECTION, ortho);
+        m_pRenderer->ClearMatrix(MATRIX_WORLD);
+        m_pRenderer->ClearMatrix(MATRIX_VIEW);
+        CDepthState depth;
+        depth.SetDepthTest(false);
+        m_pRenderer->SetDepthState(depth, false);
+        m_pRenderer->SetClearColor(0);
+        m_pRenderer->ClearAllBuffers();
+    }
+    void TearDown() override
+    {
+        m_Window.Release();
+        CResourceManager::KillInstance();
+        CloseTestRenderer(m_pRenderer);
+    }
+    void Draw()
+    {
+        tMatrix4x4 m;
+        m[0] = m[5] = m[10] = m[15] = 1.0f;
+        m_Window.Render(m);
+        ASSERT_TRUE(PYX::ReadFramePixels(0, 0, kWidth, kHeight, m_Frame));
+    }
+    // x, y in per cent of the view, y upward.
+    tPixel At(float x, float y) const
+    {
+        const int px = static_cast<int>(x * kWidth / 100), py = static_cast<int>(y * kHeight / 100);
+        const size_t i = (static_cast<size_t>(py) * kWidth + px) * 4;
+        return tPixel{m_Frame[i], m_Frame[i + 1], m_Frame[i + 2]};
+    }
+
+    IPainter* m_pRenderer = nullptr;
+    CUIListWindow m_Window;
+    std::vector<uint8_t> m_Frame;
+};
+
+CUIGroup* Entry(float height)
+{
+    CUIGroup* group = nullptr;
+    CMemManager::GetInstance()->AllocateObjectDirect(group, 1);
+    group->SetRect({2.8f, 0, 0}, {42.8f, height, 0});
+    return group;
+}
+
+TEST_F(ListWindowPixels, TheWindowBackgroundShowsThroughAHalfTransparentHighlight)
+{
+    ASSERT_TRUE(m_Window.Init({10, 10, 0}, {60, 90, 0}, "windowBG.tga", "window.tga", "SelectedImage.bmp", "Arial.dds",
+                              1));
+    for (int i = 0; i < 3; ++i)
+        m_Window.AddItem(Entry(10), 0);
+    m_Window.SetHighlightColor(0, 1, 0, 0, 0.5f);
+    Draw();
+    // The first entry spans 73.5 down to 63.5 in the window, x 12.8 to 52.8; its bar
+    // ends 4 units short of the entry's right edge.
+    const tPixel background = At(30, 40);
+    const tPixel bar = At(30, 10 + 68.5f);
+    const tPixel besideBar = At(10 + 42.8f - 2, 10 + 68.5f);
+    EXPECT_NEAR(background.r, 38, 3);
+    EXPECT_NEAR(background.g, 42, 3);
+    EXPECT_NEAR(background.b, 58, 3);
+    EXPECT_NEAR(bar.r, (255 + background.r) / 2, 4);
+    EXPECT_NEAR(bar.g, background.g / 2, 4);
+    EXPECT_NEAR(bar.b, background.b / 2, 4);
+    EXPECT_NEAR(besideBar.r, background.r, 3);
+    EXPECT_NEAR(besideBar.b, background.b, 3);
+}
+
+// A page of the shop's equipment list, compared with the committed picture (made once
+// from the generator's textures and written beside the test programs when missing).
+TEST_F(ListWindowPixels, AShopPageOfDescriptionsMatchesItsGoldenImage)
+{
+    ASSERT_TRUE(m_Window.Init({0, 47, 0}, {25, 96.4f, 0}, "windowBG.tga", "window.tga", "SelectedImage.bmp",
+                              "Arial.dds", 1));
+    const IResource* font = m_Window.GetFont();
+    CWeapon weapon;
+    weapon.SetProperties(2, "Fire Sword of Stunning", 4, 9, 1.5f);
+    weapon.SetPrefix(45, false);
+    weapon.SetPrefixStrength(15);
+    weapon.SetSuffix(54, false);
+    CArmor armor;
+    armor.SetProperties(15, "Chain Mail", 12);
+    armor.SetSuffix(63, false);
+    armor.SetSuffixStrength(5);
+    CHelmet helmet;
+    helmet.SetProperties(26, "Iron Cap");
+    CUIGroup* entries[3] = {};
+    BuildWeaponDescription(&entries[0], &weapon, 1.6f, 23.9f, 0, 4.6f, font);
+    BuildArmorDescription(&entries[1], &armor, 1.6f, 23.9f, 0, 4.6f, font);
+    BuildHelmetDescription(&entries[2], &helmet, 1.6f, 23.9f, 0, 4.6f, font);
+    for (CUIGroup* entry : entries)
+        ASSERT_TRUE(m_Window.AddItem(entry, 0));
+    m_Window.SetHighlightColor(0, 1, 0, 0, 0.5f);
+    m_Window.SelectNext();
+    Draw();
+
+    std::vector<unsigned char> rgb;
+    for (size_t i = 0; i < m_Frame.size(); i += 4)
+        rgb.insert(rgb.end(), {m_Frame[i], m_Frame[i + 1], m_Frame[i + 2]});
+    CTGAImage golden;
+    const std::string goldenPath = std::string(MURKHAVEN_FIXTURES) + "/ui/ShopPage.tga";
+    if (!golden.Create(goldenPath.c_str())) {
+        std::vector<unsigned char> bgr;
+        for (size_t i = 0; i < rgb.size(); i += 3)
+            bgr.insert(bgr.end(), {rgb[i + 2], rgb[i + 1], rgb[i]});
+        CTGAImage picture;
+        picture.SetWidth(kWidth);
+        picture.SetHeight(kHeight);
+        picture.SetFormat(IMAGE_FORMAT_BGR);
+        picture.SetData(bgr.data());
+        const std::string written = std::string(MURKHAVEN_BIN_DIR) + "/ShopPage.tga";
+        ASSERT_TRUE(picture.Save(written.c_str()));
+        FAIL() << "no golden image " << goldenPath << "; this frame was written to " << written;
+    }
+    ASSERT_EQ(golden.GetWidth(), static_cast<unsigned>(kWidth));
+    ASSERT_EQ(golden.GetHeight(), static_cast<unsigned>(kHeight));
+    const unsigned char* expected = golden.GetData();
+    // Software rasterisers may differ by a unit here and there; a moved or missing
+    // glyph, bar or frame changes hundreds of pixels.
+    unsigned different = 0;
+    for (size_t p = 0; p < rgb.size() / 3; ++p) {
+        const unsigned char* e = expected + p * 3;  // blue, green, red
+        const int d = std::max({std::abs(e[2] - rgb[p * 3]), std::abs(e[1] - rgb[p * 3 + 1]),
+                                std::abs(e[0] - rgb[p * 3 + 2])});
+        different += d > 24;
+    }
+    EXPECT_LT(different, 40u);
+}
+
+}  // namespace
