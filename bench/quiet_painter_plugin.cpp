@@ -1,6 +1,6 @@
-// The renderer plug-in of the widget benchmark: a renderer that keeps the base state
-// cache and matrices but records nothing, so the numbers are the kit's side of the
-// work, not a device's. The benchmark's factory loads it from beside the program.
+// The renderer plug-in of the drawing benchmarks that measure the game's side of the
+// work, not a device's: a renderer that keeps the base state cache and matrices but
+// records nothing. Each benchmark's factory loads it from beside the program.
 
 #include "CRecordingPainter.h"
 
@@ -17,6 +17,8 @@ public:
     bool DisableTexture(int) override { return true; }
     bool SetMatrix(unsigned which, const tMatrix4x4& m) override { return IPainter::SetMatrix(which, m); }
     bool SetAlphaState(const CAlphaState& s, bool force) override { return IPainter::SetAlphaState(s, force); }
+    bool SetCullState(const CCullState& s, bool force) override { return IPainter::SetCullState(s, force); }
+    bool SetDepthState(const CDepthState& s, bool force) override { return IPainter::SetDepthState(s, force); }
     bool SetTextureState(int unit, const CTextureState& s, bool force) override
     {
         return IPainter::SetTextureState(unit, s, force);
