@@ -1,5 +1,2 @@
 # The font benchmark runs beside the quiet renderer plug-in.
-set(font_bench_dir ${CMAKE_BINARY_DIR}/bin/font-bench)
-add_quiet_renderer_plugin(FontBenchFresco ${font_bench_dir})
-set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${font_bench_dir} BUILD_RPATH "$ORIGIN/..")
-add_dependencies(${name} FontBenchFresco)
+run_beside_stand_in_renderer(${name} FontBenchFresco ${CMAKE_CURRENT_SOURCE_DIR}/quiet_painter_plugin.cpp font-bench)

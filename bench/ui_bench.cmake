@@ -1,6 +1,3 @@
 # The widget benchmark runs beside the quiet renderer plug-in.
-set(ui_bench_dir ${CMAKE_BINARY_DIR}/bin/ui-bench)
-add_quiet_renderer_plugin(UIBenchFresco ${ui_bench_dir})
+run_beside_stand_in_renderer(${name} UIBenchFresco ${CMAKE_CURRENT_SOURCE_DIR}/quiet_painter_plugin.cpp ui-bench)
 target_link_libraries(${name} PRIVATE MurkhavenGame)
-set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ui_bench_dir} BUILD_RPATH "$ORIGIN/..")
-add_dependencies(${name} UIBenchFresco)
