@@ -7,14 +7,10 @@
 #include "CMenu.h"
 #include "CRendererFactory.h"
 #include "CResourceManager.h"
-#include "CTGAImage.h"
 #include "DynamicLibrary.h"
-#include "GameWindow.h"
 #include "IPainter.h"
-#include "RenderStates.h"
 
 #include "ScreenPixels.h"
-#include "TestRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -24,30 +20,14 @@
 
 namespace {
 
-const int kWidth = 320, kHeight = 240;
-
-class TextPixels : public ::testing::Test {
+class TextPixels : public ScreenPixels {
 protected:
-    void SetUp() override
-    {
-        m_pRenderer = OpenTestRenderer(kWidth, kHeight);
-        ASSERT_NE(m_pRenderer, nullptr);
-        CResourceManager::GetInstance()->RegisterDefaultDirectories();
-        SetUpScreenDrawing(m_pRenderer);
-    }
     void TearDown() override
     {
         m_Menu.Destroy();
-        CResourceManager::KillInstance();
-        CloseTestRenderer(m_pRenderer);
+        ScreenPixels::TearDown();
     }
 
-    void Grab()
-    {
-        ASSERT_TRUE(PYX::ReadFramePixels(0, 0, kWidth, kHeight, m_Frame));
-    }
-    // x, y in per cent of the view, y upward.
-    tPixel At(float x, float y) const { return PixelAt(m_Frame, kWidth, kHeight, x, y); }
     // The largest red, green and blue over a box in per cent.
     tPixel Brightest(float x0, float y0, float x1, float y1) const
     {
@@ -62,13 +42,11 @@ protected:
     void SavePicture()
     {
         const std::string base = std::string(MURKHAVEN_BIN_DIR) + "/text_and_menu";
-        ASSERT_TRUE(SaveFrameAsTGA(m_Frame, kWidth, kHeight, base + ".tga"));
+        ASSERT_TRUE(SaveFrameAsTGA(base + ".tga"));
         EXPECT_EQ(std::system(("convert '" + base + ".tga' -flip '" + base + ".png' && rm '" + base + ".tga'").c_str()), 0);
     }
 
-    IPainter* m_pRenderer = nullptr;
     CMenu m_Menu;
-    std::vector<uint8_t> m_Frame;
 };
 
 TEST_F(TextPixels, WritesUprightColouredGlyphsAndAMenuWithItsFocusInTheSelectedColour)

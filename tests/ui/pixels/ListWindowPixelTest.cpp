@@ -9,14 +9,11 @@
 #include "CTGAImage.h"
 #include "CUIListWindow.h"
 #include "CWeapon.h"
-#include "GameWindow.h"
 #include "IPainter.h"
 #include "ItemDescriptions.h"
-#include "RenderStates.h"
 #include "core/MemManager.h"
 
 #include "ScreenPixels.h"
-#include "TestRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -27,36 +24,22 @@
 
 namespace {
 
-const int kWidth = 320, kHeight = 240;
-
-class ListWindowPixels : public ::testing::Test {
+class ListWindowPixels : public ScreenPixels {
 protected:
-    void SetUp() override
-    {
-        m_pRenderer = OpenTestRenderer(kWidth, kHeight);
-        ASSERT_NE(m_pRenderer, nullptr);
-        CResourceManager::GetInstance()->RegisterDefaultDirectories();
-        SetUpScreenDrawing(m_pRenderer);
-    }
     void TearDown() override
     {
         m_Window.Release();
-        CResourceManager::KillInstance();
-        CloseTestRenderer(m_pRenderer);
+        ScreenPixels::TearDown();
     }
     void Draw()
     {
         tMatrix4x4 m;
         m[0] = m[5] = m[10] = m[15] = 1.0f;
         m_Window.Render(m);
-        ASSERT_TRUE(PYX::ReadFramePixels(0, 0, kWidth, kHeight, m_Frame));
+        Grab();
     }
-    // x, y in per cent of the view, y upward.
-    tPixel At(float x, float y) const { return PixelAt(m_Frame, kWidth, kHeight, x, y); }
 
-    IPainter* m_pRenderer = nullptr;
     CUIListWindow m_Window;
-    std::vector<uint8_t> m_Frame;
 };
 
 CUIGroup* Entry(float height)
@@ -122,7 +105,7 @@ TEST_F(ListWindowPixels, AShopPageOfDescriptionsMatchesItsGoldenImage)
     const std::string goldenPath = std::string(MURKHAVEN_FIXTURES) + "/ui/ShopPage.tga";
     if (!golden.Create(goldenPath.c_str())) {
         const std::string written = std::string(MURKHAVEN_BIN_DIR) + "/ShopPage.tga";
-        ASSERT_TRUE(SaveFrameAsTGA(m_Frame, kWidth, kHeight, written));
+        ASSERT_TRUE(SaveFrameAsTGA(written));
         FAIL() << "no golden image " << goldenPath << "; this frame was written to " << written;
     }
     ASSERT_EQ(golden.GetWidth(), static_cast<unsigned>(kWidth));
