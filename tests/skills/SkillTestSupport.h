@@ -159,3 +159,12 @@ protected:
     std::vector<std::unique_ptr<CTestBody>> m_Bodies;
     std::vector<std::unique_ptr<CTestCharacter>> m_Characters;
 };
+
+// A skill of the owner's (the owner deletes it), bound to the setting.
+inline CSkillServer* Give(CEntityServer& owner, const CSkillSetting* setting)
+{
+    CSkillServer* skill = CWorldTest::Make<CSkillServer>();
+    skill->Init(setting, &owner, false);
+    owner.GetSkills().push_back(skill);
+    return skill;
+}

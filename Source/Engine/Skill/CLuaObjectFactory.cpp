@@ -25,10 +25,27 @@ void CLuaObjectFactory::DeleteInstance()
     m_pInstance = nullptr;
 }
 
+namespace {
+
+// A single record is freed as the type it was made with.
+template <typename T>
+void Free(tLuaObject* object)
+{
+    T* record = static_cast<T*>(object);
+    CMemManager::GetInstance()->DeleteObject(record);
+}
+
+}  // namespace
+
 void CLuaObjectFactory::ClearObjects()
 {
-    CMemManager* memory = CMemManager::GetInstance();
-    for (tLuaObject* object : m_Objects)
-        memory->DeleteObject(object);
+    for (tLuaObject* object : m_Objects) {
+        switch (object->kind) {
+        case LUA_OBJECT_PET: Free<tPet>(object); break;
+        case LUA_OBJECT_ENEMY: Free<tEnemy>(object); break;
+        case LUA_OBJECT_EFFECT: Free<tEffect>(object); break;
+        default: Free<tLuaObject>(object); break;
+        }
+    }
     m_Objects.clear();
 }

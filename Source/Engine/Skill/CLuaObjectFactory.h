@@ -20,7 +20,7 @@ public:
 
     void Init(CServerLevelManager* manager) { m_pLevelManager = manager; }
     CServerLevelManager* GetLevelManager() const { return m_pLevelManager; }
-    // The factory owns the record from then on.
+    // The factory owns the record from then on; its kind must name its type.
     void AddLuaObject(tLuaObject* object) { m_Objects.push_back(object); }
     const std::list<tLuaObject*>& GetLuaObjects() const { return m_Objects; }
     // Frees every queued record.
