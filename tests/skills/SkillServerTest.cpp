@@ -4,6 +4,7 @@
 #include "CSkillSettingsResource.h"
 #include "CSkillObjectManager.h"
 #include "IBaseSkillObject.h"
+#include "CLog.h"
 #include "Random.h"
 #include "SkillTestSupport.h"
 #include "tLuaObject.h"
@@ -375,6 +376,21 @@ TEST_F(SkillServer, ActorsGetOneServerSkillPerDefinitionSkillInOrder)
         EXPECT_EQ(skill->GetOwner(), druid);
         EXPECT_NE(skill->GetScript(), nullptr);
         EXPECT_FLOAT_EQ(skill->GetDuration(), skill->GetSetting()->GetDuration() * druid->GetAttackSpeed());
+    }
+}
+
+TEST_F(SkillServer, AScriptNameThatLeavesTheScriptFolderIsRefusedAndLogged)
+{
+    CEnemyServer* owner = Enemy(10, 0.0f, 0.0f);
+    const char* names[] = {"../Skills/Heal.skl", "/etc/hostname", "Sub/../../Heal.skl", "..\\Heal.lua", "C:Heal.lua"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        tSettingValues v;
+        v.script = name;
+        EXPECT_EQ(Give(*owner, Setting(v))->GetScript(), nullptr);
+        const std::string log = CLog::GetInstance()->GetText(0);
+        EXPECT_NE(log.find(name), std::string::npos);
+        EXPECT_NE(log.find("leaves the script folder"), std::string::npos);
     }
 }
 
