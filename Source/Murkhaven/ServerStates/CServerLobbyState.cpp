@@ -1,6 +1,7 @@
 #include "CServerLobbyState.h"
 
 #include "CGameServer.h"
+#include "CPlayState.h"
 #include "CTimer.h"
 #include "LevelHandOver.h"
 #include "ServerStage.h"
@@ -247,20 +248,26 @@ void CServerLobbyState::Advance(float seconds)
 void CServerLobbyState::StartLevel()
 {
     m_bLevelStarted = true;
+    IGameState* owner = CPlayState::FindHostingState();
     std::vector<tStageEntry> entries;
     for (const tLobbyPlayer& record : m_Players) {
-        if (record.m_nActive != 0)
-            entries.push_back(tStageEntry{record.m_nIndex, record.m_ClassEntry});
+        if (record.m_nActive == 0)
+            continue;
+        entries.push_back(tStageEntry{record.m_nIndex, record.m_ClassEntry});
+        if (owner != nullptr && record.m_nReady != 0)
+            owner->CreateServerCharacter(record.m_ClassEntry, record.m_Name, record.m_nIndex);
     }
     m_pServer->SetAcceptConnections(false);
     m_nSeed = static_cast<uint32_t>(std::time(nullptr));
     tLevelSeed seed;
     seed.m_nSeed = m_nSeed;
     seed.m_nRooms = static_cast<uint8_t>(entries.size() + kExtraRooms);
-    seed.m_nLevel = kFirstLevel;
+    seed.m_nLevel = owner != nullptr ? owner->GetLevelNumber() : kFirstLevel;
     m_pServer->Broadcast(m_Buffer, Messages::BuildLevelSeed(m_Buffer, sizeof m_Buffer, seed));
     LevelHandOver::LoadServerLevel(seed.m_nSeed, seed.m_nRooms, seed.m_nLevel);
     m_pServer->Broadcast(m_Buffer, Messages::BuildStageChange(m_Buffer, sizeof m_Buffer, entries));
+    if (owner != nullptr)
+        LevelHandOver::EquipServerCharacters(owner->GetServerCharacters(), m_Players);
     IServerState* level = LevelHandOver::GetServerLevelState();
     if (level == nullptr)
         return;
