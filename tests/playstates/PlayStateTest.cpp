@@ -285,6 +285,37 @@ TEST_F(PlayStates, GamesThatCannotStartReturnToTheMenuWithABox)
     EXPECT_FALSE(client->SetServerAddress(std::string(32, '1').c_str()));
 }
 
+TEST_F(PlayStates, MenuEntriesLeadToThePlayStates)
+{
+    struct tCase {
+        int page;
+        unsigned focus;
+        IGameState* started;
+    };
+    CMainMenuState* menu = CMainMenuState::GetInstance();
+    menu->Init();
+    const tCase cases[] = {
+        {CMainMenuState::PAGE_MAIN, 0, CSinglePlayerState::GetInstance()},     // "New Game"
+        {CMainMenuState::PAGE_NETWORK, 0, CHostGameState::GetInstance()},      // "Net Host"
+        {CMainMenuState::PAGE_ADDRESS, 1, CClientGameState::GetInstance()},    // "Join"
+    };
+    for (const tCase& c : cases) {
+        if (c.started == CClientGameState::GetInstance())
+            HostForClient();  // a server at the menu's address
+        menu->SetPage(c.page);
+        ASSERT_TRUE(menu->GetMenu(c.page).SetFocus(c.focus));
+        tPlayInput accept = Input();
+        accept.menu.accept = true;
+        menu->HandleMenuInput(accept.menu);
+        EXPECT_EQ(CApplication::GetInstance()->GetGameState(), c.started) << c.started->GetName();
+        // Back to a menu that is not current, as the menu is when it starts a game.
+        c.started->Shutdown();
+        CApplication::DestroyInstance();
+    }
+    EXPECT_STREQ(CClientGameState::GetInstance()->GetServerAddress(), "127.0.0.1");
+    menu->Shutdown();
+}
+
 TEST_F(PlayStates, LostServerSendsAJoinedGameBackToTheMenu)
 {
     HostForClient();
