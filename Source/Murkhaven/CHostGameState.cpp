@@ -85,6 +85,7 @@ void CHostGameState::Shutdown()
     m_Client.SetHandler(nullptr);
     m_bConnected = false;
     m_bRunning = false;
+    m_Characters.RemoveAll();
     ShutdownTail();
 }
 
@@ -153,4 +154,9 @@ void CHostGameState::DrawExtras()
     font->Begin(nullptr);
     font->WriteString(text, kTrafficX, kTrafficY, false, kTrafficScale, kTrafficScale, 1, 1, 1, 1, 0);
     font->End();
+}
+
+void CHostGameState::CreateServerCharacter(const char* classEntry, const char* playerName, int slot)
+{
+    m_Characters.Create(m_HostBucket, classEntry, playerName, slot);
 }

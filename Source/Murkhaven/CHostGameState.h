@@ -5,6 +5,7 @@
 #include "CGameClient.h"
 #include "CGameServer.h"
 #include "CPlayState.h"
+#include "CServerCharacters.h"
 #include "CResourceBucket.h"
 
 class CFontResource;
@@ -23,6 +24,9 @@ public:
     void Update() override;
     void SetSubState(ISubState* state) override;
     void RemovePlayer(uint8_t player) override;
+    void CreateServerCharacter(const char* classEntry, const char* playerName, int slot) override;
+    CCharacterServer** GetServerCharacters() override { return m_Characters.Get(); }
+    void RemoveServerCharacter(int slot) override { m_Characters.Remove(slot); }
     CGameClient* GetLocalClient() override { return &m_Client; }
     const char* GetName() const override { return "HostGame"; }
 
@@ -43,6 +47,7 @@ private:
     CResourceBucket m_HostBucket;
     const CFontResource* m_pFont;
     CGameServer m_Server;
+    CServerCharacters m_Characters;
     CGameClient m_Client;
     int16_t m_nSlots;
     bool m_bConnected;

@@ -77,6 +77,7 @@ void CSinglePlayerState::Shutdown()
     for (bool& active : m_bActive)
         active = false;
     m_bRunning = false;
+    m_Characters.RemoveAll();
     ShutdownTail();
 }
 
@@ -174,4 +175,9 @@ CGameClient* CSinglePlayerState::GetLocalClient()
         if (m_bActive[i])
             return &m_pClients[i];
     return nullptr;
+}
+
+void CSinglePlayerState::CreateServerCharacter(const char* classEntry, const char* playerName, int slot)
+{
+    m_Characters.Create(m_Bucket, classEntry, playerName, slot);
 }

@@ -5,6 +5,7 @@
 
 #include "CGameServer.h"
 #include "CPlayState.h"
+#include "CServerCharacters.h"
 
 class CSinglePlayerState : public CPlayState {
 public:
@@ -18,6 +19,9 @@ public:
     void Update() override;
     void SetSubState(ISubState* state) override;
     void RemovePlayer(uint8_t player) override;
+    void CreateServerCharacter(const char* classEntry, const char* playerName, int slot) override;
+    CCharacterServer** GetServerCharacters() override { return m_Characters.Get(); }
+    void RemoveServerCharacter(int slot) override { m_Characters.Remove(slot); }
     CGameClient* GetLocalClient() override;
     const char* GetName() const override { return "SinglePlayer"; }
 
@@ -35,6 +39,7 @@ private:
     bool LobbyWaits() const;
 
     CGameServer m_Server;
+    CServerCharacters m_Characters;
     CGameClient* m_pClients;
     int16_t m_nSlots;
     bool m_bActive[kNumSlots];

@@ -5,11 +5,14 @@
 #include "PlayTestSupport.h"
 
 #include "../gamenet/GameNetHarness.h"
+#include "CArmor.h"
+#include "CCharacterServer.h"
 #include "CClientGameState.h"
 #include "CHostGameState.h"
 #include "CLobbySubState.h"
 #include "CServerLobbyState.h"
 #include "CSinglePlayerState.h"
+#include "CWeapon.h"
 
 namespace {
 
@@ -127,6 +130,34 @@ TEST_F(PlayStates, SinglePlayerJoinsLocalPlayersOnlyWhileTheLobbyTakesInput)
     ASSERT_EQ(level.m_Clients.size(), 1u);
     EXPECT_EQ(level.m_Clients[0], state->GetClient(1));
     EXPECT_EQ(level.m_Flags[0], CLobbySubState::kFlagUp);
+}
+
+TEST_F(PlayStates, LevelStartGivesTheReadyPlayerAnEquippedServerCharacter)
+{
+    Start(CSinglePlayerState::GetInstance());
+    CSinglePlayerState* state = CSinglePlayerState::GetInstance();
+    ASSERT_TRUE(Frames([] { return CLobbySubState::Peek()->IsAcceptingInput(); }));
+    CLobbySubState* lobby = CLobbySubState::Peek();
+    float now = CTimer::GetInstance()->GetAtomicTime() + 1.0f;
+    lobby->HandleInputAt(state->GetClient(0), CLobbySubState::kFlagAccept, now);
+    lobby->HandleInputAt(state->GetClient(0), CLobbySubState::kFlagAccept, now + 0.4f);
+    ASSERT_TRUE(Frames([state] { return state->GetServerCharacters()[0] != nullptr; }));
+    const CCharacterServer* character = state->GetServerCharacters()[0];
+    EXPECT_STREQ(character->GetPlayerName(), "Warrior");
+    ASSERT_NE(character->GetWeapon(0), nullptr);
+    EXPECT_STREQ(character->GetWeapon(0)->GetName(), "Short Sword");
+    ASSERT_NE(character->GetArmor(), nullptr);
+    EXPECT_STREQ(character->GetArmor()->GetName(), "Breastplate");
+    for (int slot = 1; slot < IGameState::kNumSlots; ++slot)
+        EXPECT_EQ(state->GetServerCharacters()[slot], nullptr);
+    EXPECT_TRUE(CServerLobbyState::GetInstance()->HasStartedLevel());
+
+    // Settings that do not load leave the slot empty; a slot outside 0-3 makes nothing.
+    state->CreateServerCharacter("NoSuchClass.cfg", "Nobody", 2);
+    state->CreateServerCharacter("Warrior.cfg", "Nobody", 4);
+    EXPECT_EQ(state->GetServerCharacters()[2], nullptr);
+    state->RemoveServerCharacter(0);
+    EXPECT_EQ(state->GetServerCharacters()[0], nullptr);
 }
 
 TEST_F(PlayStates, LocalClientWithoutConnections)

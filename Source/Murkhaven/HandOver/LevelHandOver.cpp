@@ -11,8 +11,6 @@ void LoadServerLevel(uint32_t, uint8_t, uint8_t) {}
 
 IServerState* GetServerLevelState() { return nullptr; }
 
-void EquipServerCharacters(CCharacterServer**, const std::vector<tLobbyPlayer>&) {}
-
 void DeleteServerStates() {}
 
 void LoadClientLevel(IGameState*, uint32_t, uint8_t, uint8_t) {}

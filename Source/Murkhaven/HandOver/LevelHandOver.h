@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-class CCharacterServer;
 class IGameState;
 class IServerState;
 class ISubState;
@@ -20,8 +19,6 @@ namespace LevelHandOver {
 void LoadServerLevel(uint32_t seed, uint8_t rooms, uint8_t level);
 // The server state that runs the level; null while the game has none.
 IServerState* GetServerLevelState();
-// Gives each server character the starting gear of its record's class.
-void EquipServerCharacters(CCharacterServer** characters, const std::vector<tLobbyPlayer>& players);
 // Deletes the server states of the level and the shop.
 void DeleteServerStates();
 

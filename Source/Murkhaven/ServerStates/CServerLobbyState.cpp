@@ -1,10 +1,12 @@
 #include "CServerLobbyState.h"
 
+#include "CCharacterServer.h"
 #include "CGameServer.h"
 #include "CPlayState.h"
 #include "CTimer.h"
 #include "LevelHandOver.h"
 #include "ServerStage.h"
+#include "StartingGear.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -266,8 +268,10 @@ void CServerLobbyState::StartLevel()
     m_pServer->Broadcast(m_Buffer, Messages::BuildLevelSeed(m_Buffer, sizeof m_Buffer, seed));
     LevelHandOver::LoadServerLevel(seed.m_nSeed, seed.m_nRooms, seed.m_nLevel);
     m_pServer->Broadcast(m_Buffer, Messages::BuildStageChange(m_Buffer, sizeof m_Buffer, entries));
-    if (owner != nullptr)
-        LevelHandOver::EquipServerCharacters(owner->GetServerCharacters(), m_Players);
+    CCharacterServer** characters = owner != nullptr ? owner->GetServerCharacters() : nullptr;
+    const int slots = std::min(static_cast<int>(m_Players.size()), static_cast<int>(IGameState::kNumSlots));
+    for (int slot = 0; characters != nullptr && slot < slots; ++slot)
+        StartingGear::Equip(characters[slot], m_Players[static_cast<size_t>(slot)].m_ClassEntry, true);
     IServerState* level = LevelHandOver::GetServerLevelState();
     if (level == nullptr)
         return;
