@@ -1,7 +1,9 @@
 // Enemies and pets on a generated level with Warrior bodies: the search in front, the
 // chase in short runs, the attack at reach, the pet following its owner.
 
+#include "CCharacterServer.h"
 #include "CEffectOverTime.h"
+#include "CEntityCharacterServer.h"
 #include "CEnemyServer.h"
 #include "CPetServer.h"
 #include "CreatureTestSupport.h"
@@ -235,6 +237,40 @@ TEST_F(Creatures, APetsKillsCountForItsPlayerAndItsEndTellsTheOwnerUnlessItKills
     second->Kill();
     EXPECT_EQ(owner->removePetCalls, 1);
     EXPECT_EQ(second->GetOwner(), nullptr);
+}
+
+TEST_F(Creatures, APetOfAServerCharacterIsReplacedByTheNextAndForgetsItsOwnerWhenTheCharacterGoes)
+{
+    CEntityCharacterServer* body = Make<CEntityCharacterServer>();
+    ASSERT_NE(body->Init(Warrior(), 1, 5.0f, 180.0f), nullptr);
+    body->SetPosition(At(0.0f, 0.0f));
+    auto character = std::make_unique<CCharacterServer>();
+    ASSERT_TRUE(character->Init(body, 3, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
+    m_Level.GetCharacters()[1] = character.get();
+    m_Level.GetSceneManager().AttachNode(body->GetSpatialNode());
+
+    uint16_t first = 0, second = 0;
+    ASSERT_TRUE(m_Level.SpawnPet(1, "Wolf.cfg", first, 1));
+    ASSERT_TRUE(m_Level.SpawnPet(1, "Wolf.cfg", second, 1));
+    auto* old = static_cast<CPetServer*>(m_Level.GetEntityManager().GetEntity(first));
+    auto* pet = static_cast<CPetServer*>(m_Level.GetEntityManager().GetEntity(second));
+    EXPECT_EQ(old->GetState(), ENTITY_STATE_DEAD);
+    // Its later deletion must not make the character forget the new pet.
+    EXPECT_EQ(old->GetOwner(), nullptr);
+    EXPECT_EQ(character->GetPet(), pet);
+    EXPECT_EQ(pet->GetKillID(), 1);
+
+    // The character goes before the level: the pet stays where it is.
+    m_Level.GetSceneManager().RemoveNode(body->GetSpatialNode());
+    m_Level.RemoveCharacter(1);
+    character.reset();
+    EXPECT_EQ(pet->GetOwner(), nullptr);
+    EXPECT_EQ(pet->GetKillID(), PYX::NO_ENTITY);
+    pet->SetPosition(At(20.0f, 0.0f));
+    pet->SetActive(false);
+    ASSERT_TRUE(pet->IdleUpdate(0.02f, &m_Level));
+    EXPECT_FALSE(pet->IsActive());
+    EXPECT_FLOAT_EQ(PYX::PositionOf(*pet).x, At(20.0f, 0.0f).x);
 }
 
 }  // namespace

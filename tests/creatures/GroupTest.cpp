@@ -135,8 +135,9 @@ TEST_F(Groups, AMemberAttacksWhenItsTargetIsInReachAndOneWithoutSkillsOnlyWalks)
         member.SetTarget(At(c.distance, 0.0f));
         ASSERT_TRUE(member.ActiveUpdate(0.01f, &m_Level));
         EXPECT_EQ(member.GetState(), c.attacks ? ENTITY_STATE_ATTACKING : ENTITY_STATE_WALKING);
-        if (skill != nullptr)
+        if (skill != nullptr) {
             EXPECT_EQ(skill->IsActive(), c.attacks);
+        }
     }
 }
 
