@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 class Bosses : public CCreatureTest {
@@ -19,14 +21,18 @@ protected:
         CResourceManager::GetInstance()->SetResourceDirectory(RESOURCE_BOSS_SETTINGS, "tests/fixtures/creatures/");
     }
 
-    // A boss of the fixture definition whose skills are test skills of the settings.
-    CBossServer* Boss(const char* definition, const std::vector<const CSkillSetting*>& skills)
+    // A boss of the fixture definition. Its skills are the fixtures' TestMelee (range
+    // 20), TestBolt (thrown, 10 x 1), TestCurse (range 20) and TestRage (range 0), none
+    // with a cast time.
+    CBossServer* Boss(const char* definition)
     {
+        CResourceManager* resources = CResourceManager::GetInstance();
+        const std::string skills = resources->GetResourceDirectory(RESOURCE_SKILL_SETTINGS);
+        resources->SetResourceDirectory(RESOURCE_SKILL_SETTINGS, "tests/fixtures/creatures/");
         const IResource* resource = m_Level.GetResourceBucket().LoadResource(definition, RESOURCE_BOSS_SETTINGS);
+        resources->SetResourceDirectory(RESOURCE_SKILL_SETTINGS, skills.c_str());
         const CBossSettings* settings = static_cast<const CBossSettingsResource*>(resource)->GetBossSettings();
         CBossServer* boss = Make<CBossServer>();
-        for (const CSkillSetting* setting : skills)
-            GiveSkill(*boss, *setting);
         EXPECT_NE(boss->Init(settings, 30, 0, 0), nullptr);
         boss->SetPosition(At(0.0f, 0.0f));
         m_Bosses.push_back(boss);
@@ -34,16 +40,12 @@ protected:
     }
     void TearDown() override
     {
-        for (CBossServer*& boss : m_Bosses)
+        for (CBossServer*& boss : m_Bosses) {
+            PYX::UnlistSkills(m_Level.GetSkillManager(), *boss);
             CMemManager::GetInstance()->DeleteObject(boss);
+        }
         CCreatureTest::TearDown();
     }
-    std::vector<const CSkillSetting*> AllSkills()
-    {
-        return {&Setting(0, 20.0f, 0, 0, "InfernalSlam.skl"), &Setting(1, 0.0f, 10.0f, 1.0f, "InfernalFirebolt.skl"),
-                &Setting(0, 20.0f, 0, 0, "InfernalCurse.skl"), &Setting(0, 0.0f, 0, 0, "InfernalRage.skl")};
-    }
-
     std::vector<CBossServer*> m_Bosses;
 };
 
@@ -73,7 +75,7 @@ TEST_F(Bosses, TheBossChoosesItsGroupByDistanceAndChanceAndCastsWithinReach)
     IBaseCharacter* player = AddPlayer(0, At(0.0f, 0.0f));
     for (const tCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.definition << " roll " << c.roll << " at " << c.distance);
-        CBossServer* boss = Boss(c.definition, AllSkills());
+        CBossServer* boss = Boss(c.definition);
         boss->SetSupportRoll(c.roll);
         player->GetEntity()->SetPosition(At(c.distance, 0.0f));
         boss->SetTarget(player->GetEntity());
@@ -103,7 +105,7 @@ TEST_F(Bosses, TheBossChoosesItsGroupByDistanceAndChanceAndCastsWithinReach)
 TEST_F(Bosses, AFinishedCastResetsTheBossForOneUpdateBeforeItChoosesAgain)
 {
     IBaseCharacter* player = AddPlayer(0, At(3.0f, 0.0f));
-    CBossServer* boss = Boss("BossMelee.cfg", AllSkills());
+    CBossServer* boss = Boss("BossMelee.cfg");
     boss->SetSupportRoll(0);
     boss->SetTarget(player->GetEntity());
     boss->SetActive(true);
@@ -121,7 +123,7 @@ TEST_F(Bosses, AFinishedCastResetsTheBossForOneUpdateBeforeItChoosesAgain)
 
 TEST_F(Bosses, TheGroupsHoldTheMatchingSkillsAndAnUnmatchedNameLeavesAnEmptyEntry)
 {
-    CBossServer* boss = Boss("BossMeleeProjectile.cfg", AllSkills());
+    CBossServer* boss = Boss("BossMeleeProjectile.cfg");
     EXPECT_EQ(boss->GetGroupCount(BOSS_GROUP_MELEE), 1);
     EXPECT_EQ(boss->GetGroupCount(BOSS_GROUP_PROJECTILE), 1);
     EXPECT_EQ(boss->GetGroupCount(BOSS_GROUP_BUFF), 0);
@@ -130,14 +132,14 @@ TEST_F(Bosses, TheGroupsHoldTheMatchingSkillsAndAnUnmatchedNameLeavesAnEmptyEntr
     EXPECT_EQ(boss->GetGroupSkill(BOSS_GROUP_MELEE, 1), nullptr);
     EXPECT_FLOAT_EQ(boss->GetSightHalfSize(), 18.0f);
 
-    CBossServer* unmatched = Boss("BossUnmatched.cfg", AllSkills());
+    CBossServer* unmatched = Boss("BossUnmatched.cfg");
     EXPECT_EQ(unmatched->GetGroupCount(BOSS_GROUP_MELEE), 1);
     EXPECT_EQ(unmatched->GetGroupSkill(BOSS_GROUP_MELEE, 0), nullptr);
 }
 
 TEST_F(Bosses, AnIdleBossFollowsAPlayerItCanSeeWithinEighteenUnits)
 {
-    CBossServer* boss = Boss("BossEmpty.cfg", {});
+    CBossServer* boss = Boss("BossEmpty.cfg");
     m_Level.GetSceneManager().AttachNode(boss->GetSpatialNode());
     IBaseCharacter* player = AddPlayer(0, At(17.0f, 0.0f));
     Refile();
@@ -155,7 +157,7 @@ TEST_F(Bosses, AnIdleBossFollowsAPlayerItCanSeeWithinEighteenUnits)
 
 TEST_F(Bosses, AFireBossTakesMoreFromFireAndIceAndNeitherFromNeutralHits)
 {
-    CBossServer* boss = Boss("BossEmpty.cfg", {});
+    CBossServer* boss = Boss("BossEmpty.cfg");
     ASSERT_EQ(boss->GetElementType(), ELEMENT_FIRE);
     const float armor = PYX::ArmorFactor(boss->GetDefense());
     struct tCase {

@@ -13,6 +13,7 @@
 #include "LevelTile.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 // Records what a pet tells its owner.
@@ -85,6 +86,17 @@ protected:
     {
         const IResource* resource = m_Level.GetResourceBucket().LoadResource("Warrior.cfg", RESOURCE_ENTITY_SETTINGS);
         return static_cast<const CEntitySettingsResource*>(resource)->GetEntitySettings();
+    }
+
+    // The fixtures' enemy without skills.
+    const CEnemySettings* Husk()
+    {
+        CResourceManager* resources = CResourceManager::GetInstance();
+        const std::string enemies = resources->GetResourceDirectory(RESOURCE_ENEMY_SETTINGS);
+        resources->SetResourceDirectory(RESOURCE_ENEMY_SETTINGS, "tests/fixtures/creatures/");
+        const IResource* resource = m_Level.GetResourceBucket().LoadResource("Husk.cfg", RESOURCE_ENEMY_SETTINGS);
+        resources->SetResourceDirectory(RESOURCE_ENEMY_SETTINGS, enemies.c_str());
+        return static_cast<const CEnemySettingsResource*>(resource)->GetEnemySettings();
     }
 
     // A skill setting of the test: target method, range, velocity and duration; it may

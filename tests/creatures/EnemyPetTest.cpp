@@ -17,12 +17,13 @@ namespace {
 class Creatures : public CCreatureTest {
 protected:
     // An enemy in the scene and the entity manager, with a test skill, facing +x.
+    // Without a setting: the fixtures' enemy without skills.
     CEnemyServer* Enemy(const tVector3& at, const CSkillSetting* setting, uint16_t id = 10)
     {
         CEnemyServer* enemy = Make<CEnemyServer>();
         if (setting != nullptr)
             m_pSkill = GiveSkill(*enemy, *setting);
-        enemy->Init(Zombie(m_Level.GetResourceBucket()), id, 0, 0);
+        enemy->Init(setting != nullptr ? Zombie(m_Level.GetResourceBucket()) : Husk(), id, 0, 0);
         enemy->SetPosition(at);
         Face(*enemy, 1.0f, 0.0f);
         m_Level.GetSceneManager().AttachNode(enemy->GetSpatialNode());

@@ -121,6 +121,8 @@ TEST_F(Groups, TwoSecondsAfterTheLastSightingThePackIdles)
 
 TEST_F(Groups, AMemberAttacksWhenItsTargetIsInReachAndOneWithoutSkillsOnlyWalks)
 {
+    const CEnemySettings* zombie = Zombie(m_Level.GetResourceBucket());
+    const CEnemySettings* husk = Husk();
     struct tCase {
         bool skill;
         float distance;
@@ -130,7 +132,7 @@ TEST_F(Groups, AMemberAttacksWhenItsTargetIsInReachAndOneWithoutSkillsOnlyWalks)
         SCOPED_TRACE(testing::Message() << c.skill << " at " << c.distance);
         CGroupEntityServer member;
         CTestSkill* skill = c.skill ? GiveSkill(member, Setting(0, 2.0f)) : nullptr;
-        ASSERT_NE(member.Init(Zombie(m_Level.GetResourceBucket()), 12, 0, 0), nullptr);
+        ASSERT_NE(member.Init(c.skill ? zombie : husk, 12, 0, 0), nullptr);
         member.SetPosition(At(0.0f, 0.0f));
         member.SetTarget(At(c.distance, 0.0f));
         ASSERT_TRUE(member.ActiveUpdate(0.01f, &m_Level));
@@ -138,6 +140,7 @@ TEST_F(Groups, AMemberAttacksWhenItsTargetIsInReachAndOneWithoutSkillsOnlyWalks)
         if (skill != nullptr) {
             EXPECT_EQ(skill->IsActive(), c.attacks);
         }
+        PYX::UnlistSkills(m_Level.GetSkillManager(), member);
     }
 }
 
