@@ -145,7 +145,7 @@ TEST_F(Bosses, AnIdleBossFollowsAPlayerItCanSeeWithinEighteenUnits)
     Refile();
     ASSERT_TRUE(boss->IdleUpdate(0.02f, &m_Level));
     EXPECT_TRUE(boss->IsActive());
-    EXPECT_EQ(boss->GetTarget(), player->GetEntity());
+    EXPECT_EQ(boss->GetTargetID(), player->GetEntity()->GetID());
 
     // Without skills it walks after the player and never casts.
     for (int i = 0; i < 5; ++i)

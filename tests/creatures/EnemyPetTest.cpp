@@ -72,7 +72,7 @@ TEST_F(Creatures, AnEnemySeesABodyInEveryDirectionButExactlyBehindAndWithinItsBo
         Refile();
         ASSERT_TRUE(enemy->IdleUpdate(1.0f / 60.0f, &m_Level));
         EXPECT_EQ(enemy->IsActive(), c.seen);
-        EXPECT_EQ(enemy->GetTarget(), c.seen ? player->GetEntity() : nullptr);
+        EXPECT_EQ(enemy->GetTargetID(), c.seen ? player->GetEntity()->GetID() : PYX::NO_ENTITY);
     }
     // The run toward the sighting lasts one frame and 0.1 s.
     EXPECT_FLOAT_EQ(enemy->GetPathPlanner().GetPathing()->GetDuration(), 1.0f / 60.0f + 0.1f);
@@ -101,11 +101,11 @@ TEST_F(Creatures, OfTwoBodiesInViewTheFirstTheSceneReturnsWinsAndAnEnemyWithoutS
     // The scene gives the farther body first here.
     EXPECT_EQ(first->GetID(), 0);
     ASSERT_TRUE(enemy->IdleUpdate(0.01f, &m_Level));
-    EXPECT_EQ(enemy->GetTarget(), first);
+    EXPECT_EQ(enemy->GetTargetID(), first->GetID());
 
     ASSERT_TRUE(skillless->IdleUpdate(0.01f, &m_Level));
     EXPECT_FALSE(skillless->IsActive());
-    EXPECT_EQ(skillless->GetTarget(), nullptr);
+    EXPECT_EQ(skillless->GetTargetID(), PYX::NO_ENTITY);
 }
 
 TEST_F(Creatures, AChasingEnemyReAimsAboutTenTimesASecondAndWalksTowardItsTarget)
@@ -140,16 +140,15 @@ TEST_F(Creatures, AnEnemyAttacksAtExactlyItsReachAndWalksAgainWhenTheSkillEnds)
         {1, 0.0f, 4.0f, 0.5f, 2.0f, true},  {1, 9.0f, 4.0f, 0.5f, 2.25f, false},
         {2, 2.0f, 9.0f, 9.0f, 2.0f, true},
     };
+    IBaseEntity* target = AddPlayer(0, tVector3{200.0f, 0.0f, 0.0f})->GetEntity();
     for (const tCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "method " << c.method << " at " << c.distance);
         CEnemyServer enemy;
         CTestSkill* skill = GiveSkill(enemy, Setting(c.method, c.range, c.velocity, c.duration));
         ASSERT_NE(enemy.Init(Zombie(m_Level.GetResourceBucket()), 10, 0, 0), nullptr);
         enemy.SetPosition(tVector3{200.0f, 0.0f, 0.0f});
-        CEntityServer target;
-        target.Init(Warrior(), 0, 5, 180);
-        target.SetPosition(tVector3{200.0f + c.distance, 0.0f, 0.0f});
-        enemy.SetTarget(&target);
+        target->SetPosition(tVector3{200.0f + c.distance, 0.0f, 0.0f});
+        enemy.SetTarget(target);
         enemy.SetActive(true);
         enemy.GetPathPlanner().SetTarget(tVector3{200.0f + c.distance, 0.0f, 0.0f}, 1.0f);
         ASSERT_TRUE(enemy.ActiveUpdate(0.01f, &m_Level));
@@ -161,6 +160,21 @@ TEST_F(Creatures, AnEnemyAttacksAtExactlyItsReachAndWalksAgainWhenTheSkillEnds)
             EXPECT_EQ(enemy.GetState(), ENTITY_STATE_WALKING);
         }
     }
+}
+
+TEST_F(Creatures, AnEnemyWhoseTargetIsDeletedMidChaseStopsAimingAtIt)
+{
+    CEnemyServer* hunter = Enemy(At(0.0f, 0.0f), &Setting(0, 0.5f));
+    CEnemyServer* prey = Enemy(At(2.0f, 0.0f), &Setting(0, 0.5f), 11);
+    hunter->SetTarget(prey);
+    hunter->SetActive(true);
+    hunter->GetPathPlanner().SetTarget(PYX::PositionOf(*prey), 1.0f);
+    const uint16_t preyID = prey->GetID();
+    ASSERT_TRUE(m_Level.KillEntity(preyID));
+    EXPECT_EQ(hunter->GetTargetID(), preyID);
+    EXPECT_EQ(PYX::FindActor(preyID, m_Level), nullptr);
+    ASSERT_TRUE(hunter->ActiveUpdate(0.01f, &m_Level));
+    EXPECT_NE(hunter->GetState(), ENTITY_STATE_ATTACKING);
 }
 
 TEST_F(Creatures, AHurtEnemyStaysHurtWhileInactiveAndRecoversAfterHalfASecondOfActiveFrames)

@@ -128,7 +128,7 @@ bool CBossServer::IdleUpdate(float dt, CServerLevelManager* manager)
         return true;
     IBaseEntity* player = PYX::FindVisiblePlayer(PYX::PositionOf(*this), m_fSightHalfSize, *manager);
     if (player != nullptr) {
-        m_pTarget = player;
+        SetTarget(player);
         m_bActive = true;
         m_PathPlanner.SetTarget(PYX::PositionOf(*player), dt + PYX::CHASE_EXTRA_TIME);
     }
@@ -171,10 +171,10 @@ float CBossServer::ReachSq(const IBaseSkill& skill, uint8_t group) const
     return reachSq;
 }
 
-void CBossServer::ChooseAndCast(CServerLevelManager* manager)
+void CBossServer::ChooseAndCast(const IBaseEntity& target, CServerLevelManager* manager)
 {
     tVector3 d;
-    const float distanceSq = Vect3LengthSq(Vect3Subt(d, PYX::PositionOf(*m_pTarget), PYX::PositionOf(*this)));
+    const float distanceSq = Vect3LengthSq(Vect3Subt(d, PYX::PositionOf(target), PYX::PositionOf(*this)));
     const uint8_t group = ChooseGroup(distanceSq);
     if (group != kNoGroup && m_nCounts[group] > 0) {
         m_nChosenGroup = group;
@@ -212,8 +212,9 @@ bool CBossServer::ActiveUpdate(float dt, CServerLevelManager* manager)
         m_bActive = false;
         return true;
     }
-    if (m_pTarget != nullptr && m_nState != ENTITY_STATE_ATTACKING && m_pPrimarySkill == nullptr)
-        ChooseAndCast(manager);
+    const IBaseEntity* target = manager != nullptr ? PYX::FindActor(m_nTargetID, *manager) : nullptr;
+    if (target != nullptr && m_nState != ENTITY_STATE_ATTACKING && m_pPrimarySkill == nullptr)
+        ChooseAndCast(*target, manager);
     SetVelocity(dt, desired, m_fMoveSpeed * PYX::TURN_RATE_FACTOR);
     return true;
 }

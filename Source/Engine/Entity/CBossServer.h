@@ -56,7 +56,7 @@ private:
     // The group of the next cast, or kNoGroup.
     uint8_t ChooseGroup(float distanceSq) const;
     float ReachSq(const IBaseSkill& skill, uint8_t group) const;
-    void ChooseAndCast(CServerLevelManager* manager);
+    void ChooseAndCast(const IBaseEntity& target, CServerLevelManager* manager);
 
     IBaseSkill** m_pGroups[BOSS_GROUP_COUNT];
     uint8_t m_nCounts[BOSS_GROUP_COUNT];

@@ -41,7 +41,7 @@ bool CEnemyServer::SearchForTarget(float dt, CServerLevelManager& manager)
     IBaseEntity* target = PYX::FindTargetInView(*this, m_pPrimarySkill, manager);
     if (target == nullptr)
         return false;
-    m_pTarget = target;
+    SetTarget(target);
     m_bActive = true;
     m_PathPlanner.SetTarget(PYX::PositionOf(*target), dt + PYX::CHASE_EXTRA_TIME);
     return true;

@@ -108,12 +108,12 @@ bool CPetServer::IdleUpdate(float dt, CServerLevelManager* manager)
         return true;
     IBaseEntity* target = PYX::FindTargetInView(*this, m_pPrimarySkill, *manager);
     if (target != nullptr) {
-        m_pTarget = target;
+        SetTarget(target);
         m_bActive = true;
         m_PathPlanner.SetTarget(PYX::PositionOf(*target), dt + PYX::CHASE_EXTRA_TIME);
         return true;
     }
-    m_pTarget = nullptr;
+    SetTarget(nullptr);
     FollowOwner(dt);
     return true;
 }

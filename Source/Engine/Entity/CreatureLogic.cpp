@@ -1,6 +1,7 @@
 #include "CreatureLogic.h"
 
 #include "CEntitySettings.h"
+#include "IBaseCharacter.h"
 #include "CSceneSpatialEntity.h"
 #include "CServerLevelManager.h"
 #include "CSkillManager.h"
@@ -62,6 +63,15 @@ tVector3 FacingOf(const IBaseEntity& entity)
         return tVector3{};
     const tMatrix4x4& m = node->GetLocal();
     return tVector3{m[2], m[6], -m[10]};
+}
+
+IBaseEntity* FindActor(uint16_t id, CServerLevelManager& level)
+{
+    if (id < NUM_PLAYER_SLOTS) {
+        IBaseCharacter* character = level.GetCharacters()[id];
+        return character != nullptr ? character->GetEntity() : nullptr;
+    }
+    return level.GetEntityManager().GetEntity(id);
 }
 
 float SkillReach(const CSkillSetting& setting)
@@ -136,7 +146,7 @@ IBaseEntity* FindVisiblePlayer(const tVector3& centre, float halfSize, CServerLe
 
 void AttackInReach(IBaseEntity& creature, IBaseSkill* skill, CServerLevelManager* manager)
 {
-    IBaseEntity* target = creature.GetTarget();
+    IBaseEntity* target = manager != nullptr ? FindActor(creature.GetTargetID(), *manager) : nullptr;
     if (target == nullptr || creature.GetState() == ENTITY_STATE_ATTACKING || skill == nullptr ||
         skill->GetSetting() == nullptr)
         return;

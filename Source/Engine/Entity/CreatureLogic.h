@@ -23,6 +23,9 @@ constexpr float TURN_RATE_FACTOR = 5.0f;
 // Kind bit of the players' side.
 constexpr int KIND_PLAYER_SIDE = 0x1;
 
+// The actor with that id: a player body for ids below the four slots, else an actor of
+// the entity manager; null when there is none (any more).
+IBaseEntity* FindActor(uint16_t id, CServerLevelManager& level);
 // The translation of the actor's node; zero without a node.
 tVector3 PositionOf(const IBaseEntity& entity);
 // (m2, m6, -m10) of the node's local matrix; zero without a node.

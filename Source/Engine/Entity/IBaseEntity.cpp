@@ -15,7 +15,7 @@ IBaseEntity::IBaseEntity()
     : m_bValid(false), m_bActive(false), m_szName{}, m_fCurHealth(0.0f), m_fMaxHealth(0.0f), m_nCurMomentum(0),
       m_nMaxMomentum(0), m_nLevel(1), m_nState(ENTITY_STATE_IDLE), m_nID(PYX::NO_ENTITY), m_nDefense(0), m_nAttack(0),
       m_fScale(0.0f), m_fMoveSpeed(0.0f), m_fAttackSpeed(1.0f), m_fSightRange(0.0f), m_fFieldOfView(0.0f),
-      m_fWalkTimer(0.0f), m_fHurtTimer(0.0f), m_fStunDuration(0.0f), m_pTarget(nullptr), m_pSpatialNode(nullptr),
+      m_fWalkTimer(0.0f), m_fHurtTimer(0.0f), m_fStunDuration(0.0f), m_nTargetID(PYX::NO_ENTITY), m_pSpatialNode(nullptr),
       m_pSettings(nullptr), m_pActiveSkill(nullptr), m_nElement(0), m_nFlags(0)
 {
 }

@@ -120,8 +120,10 @@ public:
     float GetHurtTimer() const { return m_fHurtTimer; }
     float GetStunDuration() const { return m_fStunDuration; }
     const tVector3& GetVelocity() const { return m_Velocity; }
-    IBaseEntity* GetTarget() const { return m_pTarget; }
-    void SetTarget(IBaseEntity* target) { m_pTarget = target; }
+    // The target is held by id, never by pointer: an actor may be deleted while
+    // another still chases it; PYX::FindActor looks it up each time it is used.
+    uint16_t GetTargetID() const { return m_nTargetID; }
+    void SetTarget(const IBaseEntity* target) { m_nTargetID = target != nullptr ? target->GetID() : PYX::NO_ENTITY; }
     CSceneSpatialEntity* GetSpatialNode() const { return m_pSpatialNode; }
     const CEntitySettings* GetEntitySettings() const { return m_pSettings; }
     std::vector<IBaseSkill*>& GetSkills() { return m_Skills; }
@@ -158,7 +160,7 @@ protected:
     float m_fHurtTimer;
     float m_fStunDuration;
     tVector3 m_Velocity;
-    IBaseEntity* m_pTarget;
+    uint16_t m_nTargetID;
     CSceneSpatialEntity* m_pSpatialNode;
     const CEntitySettings* m_pSettings;
     std::vector<IBaseSkill*> m_Skills;
