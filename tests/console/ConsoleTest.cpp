@@ -202,3 +202,28 @@ TEST_F(ConsoleTest, RenderCoversTheTopFortyPercentWithTheBackgroundAndText)
 }
 
 }  // namespace
+
+namespace {
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST(ConsoleArt, GeneratorReproducesTheBackground)
+{
+#ifndef MURKHAVEN_GEN_MENU_ART
+    GTEST_SKIP() << "gen_menu_art needs FreeType";
+#else
+    CScratchFolder scratch;
+    ASSERT_EQ(std::system(("'" MURKHAVEN_GEN_MENU_ART "' '" + scratch.Path() + "'").c_str()), 0);
+    const std::string made = FileBytes(scratch.Path() + "/velvet.dds");
+    EXPECT_FALSE(made.empty());
+    EXPECT_TRUE(made == FileBytes(MURKHAVEN_SOURCE_DIR "/Resources/Graphics/Textures/velvet.dds"));
+#endif
+}
+
+}  // namespace
