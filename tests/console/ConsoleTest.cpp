@@ -115,7 +115,8 @@ TEST_F(ConsoleTest, LinesRunInLowerCaseWhileEchoAndHistoryKeepCapitals)
 
 TEST_F(ConsoleTest, FailingLinesPrintInvalidCommandBelowTheirEcho)
 {
-    for (const char* line : {"writestring(", "error(\"boom\")", "nosuchfunction()", "while true do end"}) {
+    for (const char* line : {"writestring(", "error(\"boom\")", "nosuchfunction()", "while true do end",
+                             "while true do pcall(function() while true do end end) end"}) {
         EXPECT_EQ(Run(line), Lines{">Invalid command"}) << line;
         EXPECT_EQ(std::string(*std::next(m_pConsole->GetLines().begin())), line);
     }

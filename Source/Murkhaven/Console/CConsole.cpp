@@ -27,9 +27,11 @@ namespace {
 constexpr unsigned char kKeyUp = 200;
 constexpr unsigned char kKeyDown = 208;
 
-// Stops a typed line that runs too long (an endless loop), so the game goes on.
+// Stops a typed line that runs too long (an endless loop), so the game goes on. From
+// then on every instruction fails, so a loop that catches the error with pcall ends too.
 void StopLongLine(lua_State* state, lua_Debug*)
 {
+    lua_sethook(state, StopLongLine, LUA_MASKCOUNT, 1);
     luaL_error(state, "instruction limit reached");
 }
 
