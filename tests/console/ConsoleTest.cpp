@@ -1,6 +1,8 @@
 #include "ConsoleTestSupport.h"
 
+#include "../input/InputTestSupport.h"
 #include "CLua.h"
+#include "InputHandler.h"
 #include "CResourceManager.h"
 #include "ResourceTypes.h"
 #include "ScratchFolder.h"
@@ -162,6 +164,28 @@ TEST_F(ConsoleTest, WithoutTheScriptTheCommandsStillWork)
     ASSERT_EQ(chdir(previous), 0);
     EXPECT_EQ(help, Lines{">Invalid command"});
     EXPECT_EQ(distance, Lines{"25"});
+}
+
+TEST_F(ConsoleTest, HandleInputReadsTypedKeysAndTheHistoryKeys)
+{
+    CInputHandler* input = CInputHandler::GetInstance();
+    input->Initialize(nullptr, false);
+    uint32_t time = 1;
+    const auto tap = [&](std::initializer_list<SDL_Scancode> keys) {
+        for (SDL_Scancode key : keys) {
+            FeedKey(key, true, time++);
+            FeedKey(key, false, time++);
+        }
+        input->ReadDevices();
+        m_pConsole->HandleInput();
+    };
+    tap({SDL_SCANCODE_X, SDL_SCANCODE_EQUALS, SDL_SCANCODE_GRAVE, SDL_SCANCODE_1, SDL_SCANCODE_RETURN});
+    EXPECT_EQ(Newest(), "x=1") << "the console key never reaches the line";
+    tap({SDL_SCANCODE_UP});
+    EXPECT_STREQ(m_pConsole->GetInput(), "x=1");
+    tap({SDL_SCANCODE_DOWN});
+    EXPECT_STREQ(m_pConsole->GetInput(), "");
+    CInputHandler::KillInstance();
 }
 
 TEST_F(ConsoleTest, ANewConsoleStartsEmpty)
