@@ -330,6 +330,7 @@ int main(int argc, char** argv)
     ok &= WriteFile(out + "/MenuShield.tga", TgaFile(Shield(), true));
     ok &= WriteFile(out + "/MenuSlider.tga", TgaFile(Slider(), true));
     ok &= WriteFile(out + "/velvetLRG.dds", DdsFile(Velvet()));
+    ok &= WriteFile(out + "/velvet.dds", DdsFile(Velvet()));
     for (const tHelp& help : kHelp)
         ok &= WriteFile(out + "/" + help.file, DdsFile(Card(text, 128, 128, {40, 30, 50, 255}, help.title, help.line)));
     ok &= WriteFile(out + "/BGDoor4x3.dds", DdsFile(Door()));

@@ -1,0 +1,3 @@
+#include "IConsoleLevel.h"
+
+IConsoleLevel* IConsoleLevel::m_pRunning = nullptr;
