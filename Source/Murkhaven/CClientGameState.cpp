@@ -47,6 +47,7 @@ void CClientGameState::Init()
     }
     CreateHelpMenus();
     GameMode = 4;
+    InitConsole();
     m_nSlots = kNumSlots;
     m_Client.Init();
     if (!m_Client.Connect(m_Address, GetGamePort())) {

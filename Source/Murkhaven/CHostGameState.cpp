@@ -52,6 +52,7 @@ void CHostGameState::Init()
     m_bShowTraffic = false;
     CreateHelpMenus();
     GameMode = 3;
+    InitConsole();
     m_nSlots = kNumSlots;
     m_fInputTime = 0.0f;
     m_nLevelNumber = 1;

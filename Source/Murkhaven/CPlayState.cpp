@@ -1,5 +1,7 @@
 #include "CPlayState.h"
 
+#include "CConsole.h"
+
 #include "CApplication.h"
 #include "CHostGameState.h"
 #include "CInputLostException.h"
@@ -49,7 +51,7 @@ const tPreload kPreloads[] = {
 
 }  // namespace
 
-CPlayState::CPlayState() : m_fInputTime(0.0f) {}
+CPlayState::CPlayState() : m_fInputTime(0.0f), m_bConsoleOpen(false) {}
 
 IGameState* CPlayState::FindHostingState()
 {
@@ -90,6 +92,8 @@ void CPlayState::Render()
     m_pRenderer->EnableMultisample();
     if (m_pSubState != nullptr)
         m_pSubState->Render();
+    if (m_bConsoleOpen)
+        CConsole::GetInstance()->Render();
     m_PauseMenu.Draw();
     RenderOverlay();
     DrawExtras();
@@ -101,6 +105,27 @@ void CPlayState::EnterLobby()
 {
     m_pSubState = CLobbySubState::GetInstance();
     m_pSubState->Init(this);
+}
+
+void CPlayState::InitConsole()
+{
+    CConsole::GetInstance()->Init();
+    m_bConsoleOpen = false;
+}
+
+bool CPlayState::ConsoleInput(const tPlayInput& in, bool mayOpen)
+{
+    if (m_bConsoleOpen) {
+        if (in.grave || in.menu.escape)
+            m_bConsoleOpen = false;
+        else
+            CConsole::GetInstance()->HandleInput();
+        return true;
+    }
+    if (!mayOpen || !in.grave)
+        return false;
+    m_bConsoleOpen = true;
+    return true;
 }
 
 void CPlayState::Preload(CResourceBucket& bucket)
@@ -117,6 +142,8 @@ void CPlayState::ShutdownTail()
     CLobbySubState::DeleteInstance();
     CLootHandler::GetInstance()->KillTable();
     CLootHandler::DeleteInstance();
+    CConsole::DeleteInstance();
+    m_bConsoleOpen = false;
     ReleaseAll();
 }
 
@@ -146,6 +173,10 @@ void CPlayState::SubStateInput(CGameClient* client, int flags)
 
 bool CPlayState::RouteNetInput(const tPlayInput& in, CGameClient& client, bool& chatMode, bool keepControl)
 {
+    if (m_bConsoleOpen) {
+        ConsoleInput(in, false);
+        return false;
+    }
     if (chatMode) {
         std::queue<char> typed;
         for (char c : in.menu.typed)
@@ -163,6 +194,8 @@ bool CPlayState::RouteNetInput(const tPlayInput& in, CGameClient& client, bool& 
         chatMode = true;
         return false;
     }
+    if (ConsoleInput(in, true))
+        return false;
     if (HandleHelpInput(in.menu))
         return false;
     if (in.EscapeOrPause()) {

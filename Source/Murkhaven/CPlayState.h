@@ -24,6 +24,7 @@ public:
     void Render() override;
 
     ISubState* GetSubState() const { return m_pSubState; }
+    bool IsConsoleOpen() const { return m_bConsoleOpen; }
     // The state that hosts the server by GameMode: single-player or host; null in
     // any other mode or before that state exists.
     static IGameState* FindHostingState();
@@ -33,6 +34,12 @@ protected:
 
     // The lobby becomes the current sub-state, entered with this state.
     void EnterLobby();
+    // The game's console, started closed.
+    void InitConsole();
+    // The console's share of the input: while it is open, the grave key or Escape
+    // closes it and anything else is typed into it; while closed, the grave key opens
+    // it when mayOpen. True when the input was the console's.
+    bool ConsoleInput(const tPlayInput& in, bool mayOpen);
     void Preload(CResourceBucket& bucket);
     static void LoadLootTable();
     // The sub-state singletons, the loot table, then the base's resources.
@@ -55,4 +62,5 @@ protected:
     bool RouteNetInput(const tPlayInput& in, CGameClient& client, bool& chatMode, bool keepControl);
 
     float m_fInputTime;
+    bool m_bConsoleOpen;
 };

@@ -35,6 +35,7 @@ void CSinglePlayerState::Init()
 {
     CreateHelpMenus();
     GameMode = 2;
+    InitConsole();
     m_nSlots = kNumSlots;
     for (bool& active : m_bActive)
         active = false;
@@ -106,7 +107,7 @@ void CSinglePlayerState::Route(const tPlayInput& in)
             m_PauseMenu.Open();
             return;
         }
-    } else if (HandleHelpInput(in.menu)) {
+    } else if (HandleHelpInput(in.menu) || ConsoleInput(in, true)) {
         return;
     } else if (in.EscapeOrPause()) {
         m_PauseMenu.Toggle();

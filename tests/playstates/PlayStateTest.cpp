@@ -254,6 +254,42 @@ TEST_F(PlayStates, ChatModeTakesTheKeysUntilEnterOrEscape)
     Start(CMainMenuState::GetInstance());
 }
 
+TEST_F(PlayStates, TheGraveKeyOpensTheConsoleWhichTakesTheInputUntilGraveOrEscape)
+{
+    Start(CHostGameState::GetInstance());
+    CHostGameState* host = CHostGameState::GetInstance();
+    ASSERT_EQ(CApplication::GetInstance()->GetGameState(), host);
+    CInputRecorder sub;
+    host->SetSubState(&sub);
+    tPlayInput grave = Input();
+    grave.grave = true;
+    host->Route(grave);
+    EXPECT_TRUE(host->IsConsoleOpen());
+    tPlayInput play = Input();
+    play.flags[0] = CLobbySubState::kFlagDown;
+    host->Route(play);
+    EXPECT_TRUE(sub.m_Flags.empty());
+    tPlayInput escape = Input();
+    escape.menu.escape = true;
+    host->Route(escape);
+    EXPECT_FALSE(host->IsConsoleOpen());
+    EXPECT_FALSE(host->GetPauseMenu().IsShown());
+    host->Route(grave);
+    host->Route(grave);
+    EXPECT_FALSE(host->IsConsoleOpen());
+    host->Render();
+    Start(CMainMenuState::GetInstance());
+    EXPECT_FALSE(host->IsConsoleOpen());
+
+    // In the single-player lobby the grave key does not open it.
+    CSinglePlayerState* single = CSinglePlayerState::GetInstance();
+    Start(single);
+    ASSERT_EQ(CApplication::GetInstance()->GetGameState(), single);
+    single->Route(grave);
+    EXPECT_FALSE(single->IsConsoleOpen());
+    Start(CMainMenuState::GetInstance());
+}
+
 TEST_F(PlayStates, TrafficDisplayShowsTheLastFullSecond)
 {
     Start(CHostGameState::GetInstance());
