@@ -157,6 +157,8 @@ protected:
                     0);
     }
 
+    IPainter* GetRenderer() const { return m_pRenderer; }
+
     CResourceBucket m_Bucket;
 
 private:

@@ -207,6 +207,9 @@ void CSkillClient::SpawnParticles(unsigned phase, CServerLevelManager& manager)
     for (const char* name : m_pSetting->GetParticleEffects(static_cast<int>(phase))) {
         uint32_t id = 0;
         if (phase == 2) {
+            // Without a scene the node would belong to no one.
+            if (manager.GetSceneManager().GetSceneRoot() == nullptr)
+                continue;
             // The end effect stays where the skill was used, in a node the scene owns.
             CSceneQuadNode* node = nullptr;
             CMemManager::GetInstance()->AllocateObjectDirect(node, 1);
