@@ -48,12 +48,12 @@ enum InputBits : int16_t {
 struct tPrefixEffect {
     char code;
     const char* file;
-    const char* carrier;
+    bool onTip;  // carried by "weaponHi", else by "weaponLo"
 };
-const tPrefixEffect kPrefixEffects[] = {{45, "fire_weapon.eft", "weaponLo"},
-                                        {46, "ice_weapon.eft", "weaponHi"},
-                                        {47, "light_weapon.eft", "weaponLo"},
-                                        {48, "dark_weapon.eft", "weaponHi"}};
+const tPrefixEffect kPrefixEffects[] = {{45, "fire_weapon.eft", false},
+                                        {46, "ice_weapon.eft", true},
+                                        {47, "light_weapon.eft", false},
+                                        {48, "dark_weapon.eft", true}};
 
 const tPrefixEffect* PrefixEffectOf(char code)
 {
@@ -310,7 +310,7 @@ void CCharacterClient::AddPrefixEffect(CWeapon& weapon)
     const tPrefixEffect* effect = PrefixEffectOf(weapon.GetPrefix());
     if (lo == nullptr || hi == nullptr || effect == nullptr)
         return;
-    ISceneNode* carrier = weapon.GetSceneFrame()->FindNode(effect->carrier);
+    CSceneFrame* carrier = effect->onTip ? hi : lo;
     if (HasChildNamed(*carrier, "Effect"))
         return;
     CSceneEmitter* emitter = nullptr;
