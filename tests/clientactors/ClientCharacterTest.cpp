@@ -10,6 +10,8 @@
 #include "IModel.h"
 #include "MeshRenderFunctions.h"
 #include "Vector.h"
+#include "CAccessory.h"
+#include "CArmor.h"
 
 #include <cmath>
 
@@ -286,6 +288,31 @@ TEST_F(ClientCharacter, ABodyWithFewerThanTwentyTwoJointsMovesNoFrameOnTheSwitch
     character.SwitchSelectedWeapon();
     EXPECT_EQ(character.GetSelectedWeapon(), 1u);
     EXPECT_EQ(second->GetSceneFrame()->GetParent(), nullptr);
+}
+
+TEST_F(ClientCharacter, ArmourAndAccessoryRefuseNullAndTheItemWornAndReturnTheOldOne)
+{
+    CCharacterClient character;
+    InitCharacter(character);
+    CArmor* plate = Make<CArmor>();
+    plate->SetProperties(ITEM_ARMOR, "Plate", 10);
+    CArmor* mail = Make<CArmor>();
+    mail->SetProperties(ITEM_ARMOR, "Mail", 5);
+    CAccessory* ring = Make<CAccessory>();
+    ring->SetProperties(ITEM_ACCESSORY, "Ring");
+    character.AddItem(mail);
+    EXPECT_EQ(character.SetArmor(nullptr), nullptr);
+    EXPECT_EQ(character.SetArmor(plate), nullptr);
+    EXPECT_EQ(character.SetArmor(plate), nullptr);
+    EXPECT_EQ(character.SetArmor(mail), plate);
+    EXPECT_EQ(character.GetArmor(), mail);
+    ASSERT_EQ(character.GetItems().size(), 1u);  // the mail left the inventory, the plate went in
+    EXPECT_EQ(character.GetItems().front(), plate);
+    EXPECT_EQ(character.SetAccessory(nullptr), nullptr);
+    EXPECT_EQ(character.SetAccessory(ring), nullptr);
+    EXPECT_EQ(character.SetAccessory(ring), nullptr);
+    EXPECT_EQ(character.GetAccessory(), ring);
+    EXPECT_EQ(character.GetItems().size(), 1u);
 }
 
 TEST_F(ClientCharacter, PotionsAndDeathsOnlyCount)
