@@ -1,20 +1,31 @@
 #include "IGameState.h"
 
 #include "CApplication.h"
+#include "CCharacterClient.h"
+#include "CEntityCharacterClient.h"
+#include "CEntitySettings.h"
+#include "CEntitySettingsResource.h"
 #include "CLevelSettings.h"
 #include "CMainMenuState.h"
+#include "CResourceException.h"
 #include "CRendererFactory.h"
 #include "CTextureResource.h"
 #include "IPainter.h"
 #include "InputHandler.h"
 #include "ScreenQuad.h"
 #include "StringCompare.h"
+#include "ResourceTypes.h"
 #include "core/MemManager.h"
 #include "tMenuInput.h"
 
 uint8_t GameMode = 0;
 
 namespace {
+
+// A new character's body and lives.
+constexpr float kBodySightRange = 5.0f;
+constexpr float kBodyFieldOfView = 180.0f;
+constexpr uint8_t kStartLives = 3;
 
 const char* const kHelpFiles[IGameState::kNumHelpImages] = {
     "HowToScreen.dds", "GameGoal.dds",   "HUDHelp.dds",       "HelpDeath.dds",     "HelpPotions.dds",
@@ -77,9 +88,8 @@ void IGameState::CreateHelpMenus()
 
 void IGameState::ReleaseAll()
 {
-    // The character classes come with the play states; until then no slot is filled.
-    for (CCharacterClient*& slot : m_pCharacters)
-        slot = nullptr;
+    for (unsigned slot = 0; slot < kNumSlots; ++slot)
+        RemoveCharacter(slot);
     DestroyQuad(m_pHelpQuad);
     m_GameHelp.Destroy();
     m_ShopHelp.Destroy();
@@ -179,6 +189,41 @@ void IGameState::HandleHelpSet(const tMenuInput& in, CMenu& menu, bool& shown, i
 CCharacterClient* IGameState::GetCharacter(int slot) const
 {
     return slot >= 0 && slot < kNumSlots ? m_pCharacters[slot] : nullptr;
+}
+
+void IGameState::CreateCharacter(const char* classConfiguration, int slot)
+{
+    if (slot < 0 || slot >= kNumSlots)
+        return;
+    const CEntitySettings* settings = nullptr;
+    try {
+        const IResource* resource = m_Bucket.LoadResource(classConfiguration, RESOURCE_ENTITY_SETTINGS);
+        settings = static_cast<const CEntitySettingsResource*>(resource)->GetEntitySettings();
+    } catch (const PYX::CResourceException&) {
+        // A class that does not load makes no character; the caller checks the slot.
+        return;
+    }
+    if (settings == nullptr || !settings->GetValid())
+        return;
+    // A slot filled twice would otherwise lose its first character and body.
+    RemoveCharacter(static_cast<unsigned>(slot));
+    CMemManager* memory = CMemManager::GetInstance();
+    CEntityCharacterClient* body = nullptr;
+    memory->AllocateObjectDirect(body, 1);
+    CCharacterClient* character = nullptr;
+    memory->AllocateObjectDirect(character, 1);
+    m_pCharacters[slot] = character;
+    body->Init(settings, static_cast<uint16_t>(slot), kBodySightRange, kBodyFieldOfView);
+    character->Init(body, kStartLives, static_cast<char>(slot), 0, 0, nullptr, nullptr, nullptr, nullptr);
+}
+
+void IGameState::RemoveCharacter(unsigned slot)
+{
+    if (slot >= static_cast<unsigned>(kNumSlots) || m_pCharacters[slot] == nullptr)
+        return;
+    m_pCharacters[slot]->Destroy();
+    CMemManager::GetInstance()->DeleteObject(m_pCharacters[slot]);
+    m_pCharacters[slot] = nullptr;
 }
 
 CLevelSettings* IGameState::AcquireLevel(unsigned seed, uint8_t rooms)

@@ -67,6 +67,12 @@ public:
 
     CCharacterClient* GetCharacter(int slot) const;
     CCharacterClient* const* GetCharacters() const { return m_pCharacters; }
+    // A character of the class with a fresh body, colour and body id the slot; nothing
+    // for a slot outside 0 to 3 or a class that does not load. A character the slot
+    // held before is freed first.
+    void CreateCharacter(const char* classConfiguration, int slot);
+    // Destroys and frees the slot's character; nothing for an empty or unknown slot.
+    void RemoveCharacter(unsigned slot);
 
     // The shared level: a holder that needs one takes it with AcquireLevel and gives it
     // back with ReleaseLevel.

@@ -130,15 +130,25 @@ tGenModel WallCap(int corner, bool inner)
 
 // Weapons point up +y from the grip at the origin. Both levels of detail are mesh 0
 // of the weapon's appearance: sub-mesh 0 the blade or head, sub-mesh 1 the grip.
-tGenModel Sword(int level)
+// The frames "weaponLo" at the grip and "weaponHi" at the tip are what the client
+// spans its swing trail between and sizes the prefix effect by.
+tGenModel WeaponFrames(float tip)
 {
     tGenModel model = SingleJoint("weapon");
+    model.joints.push_back(MakeJoint("weaponLo", 1, 0, Identity()));
+    model.joints.push_back(MakeJoint("weaponHi", 2, 0, Translation(0, tip, 0)));
+    return model;
+}
+
+tGenModel Sword(int level)
+{
     const float length = 0.8f + 0.15f * static_cast<float>(level);
+    tGenModel model = WeaponFrames(length);
     const tGenColor blade = level == 3 ? tGenColor{0.9f, 0.8f, 0.3f, 1} : kSteel;
-    tGenMesh lo = Mesh("weaponLo", 0);
+    tGenMesh lo = Mesh("weaponLoShape", 0);
     AddBox(lo, V(-0.04f, 0, -0.02f), V(0.04f, length, 0.02f), blade, 0);
     AddBox(lo, V(-0.02f, -0.15f, -0.02f), V(0.02f, 0, 0.02f), kWood, 1);
-    tGenMesh hi = Mesh("weaponHi", 0);
+    tGenMesh hi = Mesh("weaponHiShape", 0);
     AddBox(hi, V(-0.12f, 0, -0.03f), V(0.12f, 0.04f, 0.03f), kSteel, 0);
     AddBox(hi, V(-0.04f, 0.04f, -0.01f), V(0.04f, length, 0.01f), blade, 0);
     AddBox(hi, V(-0.02f, -0.15f, -0.02f), V(0.02f, 0, 0.02f), kWood, 1);
@@ -148,12 +158,12 @@ tGenModel Sword(int level)
 
 tGenModel Mace(int level)
 {
-    tGenModel model = SingleJoint("weapon");
     const float head = 0.1f + 0.03f * static_cast<float>(level);
-    tGenMesh lo = Mesh("weaponLo", 0);
+    tGenModel model = WeaponFrames(0.6f + 2 * head);
+    tGenMesh lo = Mesh("weaponLoShape", 0);
     AddBox(lo, V(-head, 0.6f, -head), V(head, 0.6f + 2 * head, head), kSteel, 0);
     AddBox(lo, V(-0.03f, 0, -0.03f), V(0.03f, 0.6f, 0.03f), kWood, 1);
-    tGenMesh hi = Mesh("weaponHi", 0);
+    tGenMesh hi = Mesh("weaponHiShape", 0);
     AddSphere(hi, V(0, 0.6f + head, 0), head, kSteel, 6, 8, 0);
     AddBox(hi, V(-0.03f, 0, -0.03f), V(0.03f, 0.6f, 0.03f), kWood, 1);
     model.meshes = {lo, hi};
@@ -162,12 +172,12 @@ tGenModel Mace(int level)
 
 tGenModel Staff(int level)
 {
-    tGenModel model = SingleJoint("weapon");
+    tGenModel model = WeaponFrames(1.6f);
     const tGenColor orb = level == 1 ? tGenColor{0.3f, 0.5f, 1, 1} : tGenColor{0.8f, 0.3f, 1, 1};
-    tGenMesh lo = Mesh("weaponLo", 0);
+    tGenMesh lo = Mesh("weaponLoShape", 0);
     AddBox(lo, V(-0.07f, 1.4f, -0.07f), V(0.07f, 1.6f, 0.07f), orb, 0);
     AddBox(lo, V(-0.03f, 0, -0.03f), V(0.03f, 1.4f, 0.03f), kWood, 1);
-    tGenMesh hi = Mesh("weaponHi", 0);
+    tGenMesh hi = Mesh("weaponHiShape", 0);
     AddSphere(hi, V(0, 1.5f, 0), 0.1f, orb, 6, 8, 0);
     AddBox(hi, V(-0.03f, 0, -0.03f), V(0.03f, 1.4f, 0.03f), kWood, 1);
     model.meshes = {lo, hi};

@@ -69,6 +69,7 @@ public:
     void SetEmitterColorMax(const tColorf& color) { m_ColorMax = color; }
     void SetEmitterScale(float scale) { m_fEmitterScale = scale; }
     void SetLifeScale(float scale) { m_fLifeScale = scale; }
+    float GetLifeScale() const { return m_fLifeScale; }
     void SetParticleMovement(bool worldSpace) { m_bWorldSpace = worldSpace; }
     void SetEmitting(bool emitting) { m_bEmitting = emitting; }
     bool GetTimed() const { return m_bTimed; }
