@@ -60,7 +60,20 @@ void COGLTexture::SetMipGeneration() const
         glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
 }
 
-bool COGLTexture::Upload()
+void COGLTexture::UploadBlankLevels(unsigned format, unsigned type)
+{
+    GLsizei w = static_cast<GLsizei>(m_nWidth), h = static_cast<GLsizei>(m_nHeight);
+    for (GLint level = 0;; ++level) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, format, type, m_pData);
+        if (w == 1 && h == 1)
+            break;
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+    }
+    SetMipGeneration();
+}
+
+bool COGLTexture::Upload(bool blank)
 {
     tUpload upload;
     if (!UploadFormat(m_nFormat, upload) || (upload.compressed && !GLEW_EXT_texture_compression_s3tc))
@@ -69,7 +82,12 @@ bool COGLTexture::Upload()
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    SetMipGeneration();
+    // A blank image's levels are all blank: each is given as such, which spares the
+    // driver generating them (a full pipeline flush under software rasterisers).
+    const bool blankLevels =
+        blank && !upload.compressed && m_nMipMode == kMipGenerate && m_nWidth > 0 && m_nHeight > 0;
+    if (!blankLevels)
+        SetMipGeneration();
     // Rows of the CPU copy are packed.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     while (glGetError() != GL_NO_ERROR) {
@@ -77,6 +95,8 @@ bool COGLTexture::Upload()
     const GLsizei w = static_cast<GLsizei>(m_nWidth), h = static_cast<GLsizei>(m_nHeight);
     if (upload.compressed)
         glCompressedTexImage2D(GL_TEXTURE_2D, 0, upload.format, w, h, 0, static_cast<GLsizei>(m_nSize), m_pData);
+    else if (blankLevels)
+        UploadBlankLevels(upload.format, upload.type);
     else
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, upload.format, upload.type, m_pData);
     if (glGetError() != GL_NO_ERROR) {
@@ -98,7 +118,7 @@ bool COGLTexture::Create(unsigned width, unsigned height, unsigned mip, unsigned
 {
     if (!ITexture::Create(width, height, mip, format))
         return false;
-    return Upload();
+    return Upload(true);
 }
 
 bool COGLTexture::Create(const char* file, unsigned mip, unsigned unused)

@@ -27,8 +27,10 @@ public:
 
 private:
     // Makes, binds and fills the device texture on unit 0; false when the device refuses
-    // the pixels.
-    bool Upload();
+    // the pixels. blank: the CPU copy is known to be all zero.
+    bool Upload(bool blank = false);
+    // Every level of a blank image down to 1 x 1, then the mip generation for later updates.
+    void UploadBlankLevels(unsigned format, unsigned type);
     void SetMipGeneration() const;
 
     unsigned m_nTexture;

@@ -15,6 +15,7 @@
 #include "Matrix.h"
 #include "core/MemManager.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -186,6 +187,45 @@ TEST_F(Fresco, DrawsALitTexturedQuadWithTheFixedPipeline)
         ExpectNear(Pixel(kSize / 2, kSize / 2), 50, 100, 20, mip == 0 ? "no mip levels" : "mip levels");
         m_pRenderer->Present();
     }
+}
+
+// A texture made in memory starts blank on every level; its later data reaches the
+// levels a minified draw samples.
+TEST_F(Fresco, AMemoryTextureWithGeneratedLevelsDrawsBlankThenItsUpdatedData)
+{
+    MakeQuad(true);
+    LightTheScene(1.0f);
+    const unsigned size = 256;  // four times the view: the draw samples a smaller level
+    ITexture* texture = m_pRenderer->CreateTexture();
+    m_Textures.push_back(texture);
+    ASSERT_TRUE(texture->Create(size, size, ITexture::kMipGenerate, IMAGE_FORMAT_BGR));
+    auto draw = [&] {
+        m_pRenderer->ClearAllBuffers();
+        EXPECT_TRUE(m_pRenderer->SetTexture(0, texture));
+        CTextureState state = *m_pRenderer->GetTextureState(0);
+        m_pRenderer->SetTextureState(0, state, true);
+        EXPECT_TRUE(m_pRenderer->DrawIndexedPrimitive(m_pIndices, m_pVertices, PRIMITIVE_TRIANGLES));
+        return Pixel(kSize / 2, kSize / 2);
+    };
+    m_pRenderer->SetClearColor(0x00FFFFFF);
+    ExpectNear(draw(), 0, 0, 0, "blank levels");
+    // Every level down to 1 x 1 is there, and later data regenerates them.
+    for (GLint level = 0, edge = static_cast<GLint>(size); edge >= 1; ++level, edge /= 2) {
+        GLint width = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+        EXPECT_EQ(width, edge) << "level " << level;
+    }
+    GLint generate = GL_FALSE;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, &generate);
+    EXPECT_EQ(generate, GL_TRUE);
+
+    std::vector<unsigned char> pixels;
+    for (unsigned i = 0; i < size * size; ++i)
+        pixels.insert(pixels.end(), {50, 100, 200});  // blue, green, red
+    texture->SetData(pixels.data());
+    texture->Update();
+    ExpectNear(draw(), 200, 100, 50, "updated levels");
+    m_pRenderer->Present();
 }
 
 TEST_F(Fresco, DrawsFromMemoryArraysAndFromCallerIndicesAlike)
