@@ -17,12 +17,12 @@ extern "C" {
 
 namespace {
 
-class ObjectiveFunctions : public CObjectiveTest {
+class ObjectiveScript : public CObjectiveTest {
 protected:
     void SetUp() override
     {
         CObjectiveTest::SetUp();
-        ::ObjectiveFunctions::Register(m_Lua);
+        ObjectiveFunctions::Register(m_Lua);
     }
     void Run(const std::string& text) { ASSERT_TRUE(m_Lua.RunString(text.c_str())) << m_Lua.GetErrorString(); }
     // The number the chunk returns.
@@ -46,7 +46,7 @@ protected:
     CLua m_Lua;
 };
 
-TEST_F(ObjectiveFunctions, CreateObjectiveMakesOnlyValidObjectives)
+TEST_F(ObjectiveScript, CreateObjectiveMakesOnlyValidObjectives)
 {
     AddPlayer(0);
     AddPlayer(1);
@@ -91,7 +91,7 @@ TEST_F(ObjectiveFunctions, CreateObjectiveMakesOnlyValidObjectives)
     EXPECT_TRUE(m_Level.GetNewObjectives().empty());
 }
 
-TEST_F(ObjectiveFunctions, TheScriptSetsUpAndReleasesTheCurrentObjective)
+TEST_F(ObjectiveScript, TheScriptSetsUpAndReleasesTheCurrentObjective)
 {
     AddPlayer(0);
     Run("CreateObjective(0, 1, 'Zombie', 3)"
@@ -116,7 +116,7 @@ TEST_F(ObjectiveFunctions, TheScriptSetsUpAndReleasesTheCurrentObjective)
     EXPECT_EQ(m_Level.GetNewObjectives().front(), objective);
 }
 
-TEST_F(ObjectiveFunctions, ARefusedCreateLeavesAnUnfinishedObjectiveAlone)
+TEST_F(ObjectiveScript, ARefusedCreateLeavesAnUnfinishedObjectiveAlone)
 {
     AddPlayer(0);
     Run("CreateObjective(0, 2, 4) SetDescription('first')"
@@ -126,7 +126,7 @@ TEST_F(ObjectiveFunctions, ARefusedCreateLeavesAnUnfinishedObjectiveAlone)
     EXPECT_TRUE(m_Level.GetNewObjectives().empty());
 }
 
-TEST_F(ObjectiveFunctions, TextFunctionsTakeTheLastTextOrNumber)
+TEST_F(ObjectiveScript, TextFunctionsTakeTheLastTextOrNumber)
 {
     AddPlayer(0);
     Run("CreateObjective(0, 2, 4)");
@@ -151,7 +151,7 @@ TEST_F(ObjectiveFunctions, TextFunctionsTakeTheLastTextOrNumber)
     EXPECT_STREQ(objective->GetFailCallback(), "");
 }
 
-TEST_F(ObjectiveFunctions, RandomNumberStaysWithinBothBounds)
+TEST_F(ObjectiveScript, RandomNumberStaysWithinBothBounds)
 {
     PYX::Srand(5);
     for (int i = 0; i < 200; ++i) {
@@ -172,7 +172,7 @@ TEST_F(ObjectiveFunctions, RandomNumberStaysWithinBothBounds)
     EXPECT_EQ(Evaluate("return RandomNumber(0, -1)"), static_cast<double>(first));
 }
 
-TEST_F(ObjectiveFunctions, MainGivesEachPresentPlayerThreeReleasedObjectives)
+TEST_F(ObjectiveScript, MainGivesEachPresentPlayerThreeReleasedObjectives)
 {
     AddPlayer(0);
     AddPlayer(2);
@@ -194,7 +194,7 @@ TEST_F(ObjectiveFunctions, MainGivesEachPresentPlayerThreeReleasedObjectives)
     }
 }
 
-TEST_F(ObjectiveFunctions, MainRandomDrawsCountsWithinTheLevel)
+TEST_F(ObjectiveScript, MainRandomDrawsCountsWithinTheLevel)
 {
     AddPlayer(1);
     ASSERT_TRUE(m_Lua.LoadScript(IBaseObjective::kScriptPath)) << m_Lua.GetErrorString();

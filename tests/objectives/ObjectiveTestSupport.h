@@ -90,9 +90,9 @@ protected:
         m_Level.SpawnFloorTile(x, z, 0, 0, PYX::FLOOR_SPAWN_TRIGGER, nullptr, nullptr);
     }
 
-    std::vector<tObjectiveData> Updates() const
+    std::vector<tObjectiveData> Updates()
     {
-        const std::list<tObjectiveData>& list = const_cast<CServerLevelManager&>(m_Level).GetObjectiveUpdates();
+        const std::list<tObjectiveData>& list = m_Level.GetObjectiveUpdates();
         return std::vector<tObjectiveData>(list.begin(), list.end());
     }
 
