@@ -71,7 +71,6 @@ int CApplication::Guarded(Body body)
 
 int CApplication::Run()
 {
-    PYX::InstallMessageBoxHandler();
     CApplication* app = GetInstance();
     const int status = app->Guarded([app] {
         app->Init(nullptr);

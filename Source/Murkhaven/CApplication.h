@@ -22,7 +22,8 @@ public:
     static CApplication* GetInstance();
     static void DestroyInstance();
     // The program: start-up, the message loop, tear-down. 0 after a normal quit or a
-    // game error shown in its box, 1 when start-up could not finish.
+    // game error shown in its box, 1 when start-up could not finish. Boxes go to the
+    // message-box handler installed before (the entry installs the system's).
     static int Run();
     // The window procedure handed to the renderer.
     static void WndProc(WindowHandle window, PYX::WindowMessage message);

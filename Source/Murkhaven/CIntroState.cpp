@@ -17,6 +17,23 @@
 
 CIntroState* CIntroState::m_pInstance = nullptr;
 
+namespace {
+
+// A key held now, or one that went down since the last read: a tap that began and
+// ended between two frames is held at neither read, yet it was a press.
+bool AnyKeyPressed(const CInputHandler* input)
+{
+    if (input->GetKeyEvent() != 0)
+        return true;
+    for (int key = 1; key < 256; ++key) {
+        if (input->GetBufferedKey(static_cast<unsigned char>(key)))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 CIntroState::CIntroState() = default;
 
 CIntroState::~CIntroState()
@@ -95,7 +112,7 @@ void CIntroState::HandleInput()
         lost.Process();
         return;
     }
-    TakeInput(m_pInput->GetKeyEvent() != 0 || m_pInput->GetBufferedGameAction(21, 0));
+    TakeInput(AnyKeyPressed(m_pInput) || m_pInput->GetBufferedGameAction(21, 0));
 }
 
 void CIntroState::TakeInput(bool pressed)

@@ -747,6 +747,15 @@ void CMainMenuState::Render()
 {
     if (m_pRenderer == nullptr)
         return;
+    DrawFrame();
+    m_pRenderer->Present();
+    m_pRenderer->SetAlphaState(CAlphaState(), false);
+}
+
+void CMainMenuState::DrawFrame()
+{
+    if (m_pRenderer == nullptr)
+        return;
     CAlphaState blend;
     blend.SetEnabled(true);
     m_pRenderer->SetAlphaState(blend, false);
@@ -768,8 +777,6 @@ void CMainMenuState::Render()
     DrawPage();
     m_Pages[m_nPage].Draw();
     m_pRenderer->DisableMultisample();
-    m_pRenderer->Present();
-    m_pRenderer->SetAlphaState(CAlphaState(), false);
 }
 
 void CMainMenuState::DrawText(const char* text, float x, float y, float scale, float r, float g, float b)

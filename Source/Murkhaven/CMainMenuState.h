@@ -53,6 +53,8 @@ public:
     void Update() override;
     void Render() override;
     const char* GetName() const override { return "MainMenu"; }
+    // What Render draws, left in the back buffer without presenting it.
+    void DrawFrame();
 
     // The rules of HandleInput after the devices were read and the capture pages had
     // their turn.

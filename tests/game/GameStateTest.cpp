@@ -14,14 +14,19 @@
 #include "CSoundManager.h"
 #include "CTimer.h"
 #include "GameWindow.h"
+#include "CLevelSettings.h"
 #include "InputHandler.h"
 #include "TestRenderer.h"
+#include "../input/InputTestSupport.h"
 #include "core/MemManager.h"
 #include "tMenuInput.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -280,6 +285,248 @@ TEST_F(GameStates, PauseMenuQuitsEditsTheMinimapAndReachesALiveOne)
     CMinimapSettings::ReloadLiveMinimap("nothing");
     EXPECT_TRUE(s_Reloaded.empty());
     pause.Destroy();
+}
+
+TEST_F(GameStates, IntroSkipsOnAKeyTappedBetweenTwoFrames)
+{
+    CIntroState* intro = CIntroState::GetInstance();
+    intro->Init();
+    intro->Step(0.0f);
+    intro->Step(10.5f);
+    // Down and up again before the frame reads: the key is held at no read.
+    FeedKey(SDL_SCANCODE_SPACE, true, 1);
+    FeedKey(SDL_SCANCODE_SPACE, false, 2);
+    intro->HandleInput();
+    EXPECT_EQ(CInputHandler::GetInstance()->GetKeyEvent(), 0);
+    EXPECT_TRUE(intro->IsSkipping());
+    intro->Shutdown();
+}
+
+TEST_F(GameStates, HelpPagesFollowTheirNavigationRules)
+{
+    CMainMenuState* state = CMainMenuState::GetInstance();
+    state->Init();
+    EXPECT_FALSE(state->HandleHelpInput(Keys("right")));  // no set shown: not taken
+    struct tCase {
+        bool shop;
+        int page;
+        unsigned focus;  // 0 "Next", 1 "Quit Help"
+        const char* key;
+        bool shown;
+        int expectedPage;
+        unsigned expectedFocus;
+    };
+    const tCase cases[] = {
+        {false, 3, 0, "escape", false, 3, 0}, {false, 3, 0, "pause", false, 3, 0},
+        {false, 0, 0, "left", true, 6, 0},    {false, 6, 0, "right", true, 0, 0},
+        {false, 2, 0, "right", true, 3, 0},   {true, 7, 0, "left", true, 12, 0},
+        {true, 12, 0, "right", true, 7, 0},   {false, 4, 0, "accept", true, 5, 0},
+        {false, 6, 0, "accept", true, 0, 1},  {true, 12, 0, "accept", true, 7, 1},
+        {false, 4, 1, "accept", false, 0, 1}, {true, 9, 1, "accept", false, 0, 1},
+        {false, 2, 0, "down", true, 2, 1},    {false, 2, 1, "up", true, 2, 0},
+    };
+    for (const tCase& c : cases) {
+        while (state->IsGameHelpShown() || state->IsShopHelpShown())
+            state->HandleHelpInput(Keys("escape"));
+        c.shop ? state->ShowShopHelp(c.page) : state->ShowGameHelp(c.page);
+        state->HandleHelpInput(Keys("up"));
+        if (c.focus == 1)
+            state->HandleHelpInput(Keys("down"));
+        EXPECT_TRUE(state->HandleHelpInput(Keys(c.key)));
+        const std::string where = std::string(c.shop ? "shop " : "game ") + std::to_string(c.page) + " " + c.key;
+        EXPECT_EQ(c.shop ? state->IsShopHelpShown() : state->IsGameHelpShown(), c.shown) << where;
+        EXPECT_EQ(state->GetHelpPage(), c.expectedPage) << where;
+        EXPECT_EQ(state->GetHelpMenu(c.shop).GetSelectionIndex(), c.expectedFocus) << where;
+    }
+    tMenuInput f1;
+    f1.f1 = true;
+    state->ShowGameHelp(5);
+    state->HandleHelpInput(f1);
+    EXPECT_FALSE(state->IsGameHelpShown());
+    EXPECT_EQ(state->GetHelpPage(), 5);
+    // With both sets shown the shop help takes the input.
+    state->ShowGameHelp(2);
+    state->ShowShopHelp(12);
+    state->HandleHelpInput(Keys("right"));
+    EXPECT_EQ(state->GetHelpPage(), 7);
+    EXPECT_TRUE(state->IsGameHelpShown());
+    state->Shutdown();
+}
+
+TEST_F(GameStates, SharedLevelLivesUntilItsSecondHolderReleasesIt)
+{
+    IGameState* state = CMainMenuState::GetInstance();
+    for (int slot : {-1, 0, 2, 3, 4})
+        EXPECT_EQ(state->GetCharacter(slot), nullptr) << slot;  // no character made yet
+    CLevelSettings* server = state->AcquireLevel(1234, 4);
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(state->AcquireLevel(1234, 4), server);  // the local client shares it
+    EXPECT_EQ(state->GetLevelRefs(), 2);
+    state->ReleaseLevel();
+    EXPECT_EQ(state->GetLevelSettings(), server);
+    state->ReleaseLevel();
+    EXPECT_EQ(state->GetLevelSettings(), nullptr);
+    state->ReleaseLevel();  // one release too many leaves the count at 0
+    EXPECT_EQ(state->GetLevelRefs(), 0);
+    ASSERT_NE(state->AcquireLevel(99, 3), nullptr);
+    EXPECT_EQ(state->GetLevelRefs(), 1);
+    state->ReleaseLevel();
+    EXPECT_EQ(state->GetLevelSettings(), nullptr);
+}
+
+// Page 6's elements follow the labels: Up, Down, Left, Right, Skill 1 to 4, Accept, ...
+constexpr unsigned kEntryUp = 0;
+constexpr unsigned kEntrySkill1 = 4;
+constexpr unsigned kEntryUseDefaults = 17;
+constexpr unsigned char kKeyW = 0x11;
+
+// Through the page rules: the player on page 5, the action on page 6, then page 7.
+void OpenKeyCapture(CMainMenuState* menu, unsigned player, unsigned entry)
+{
+    menu->SetPage(CMainMenuState::PAGE_KEY_PLAYER);
+    menu->GetMenu(CMainMenuState::PAGE_KEY_PLAYER).SetFocus(player);
+    menu->HandleMenuInput(Keys("accept"));
+    menu->GetMenu(CMainMenuState::PAGE_KEY_LIST).SetFocus(entry);
+    menu->HandleMenuInput(Keys("accept"));
+    ASSERT_EQ(menu->GetPage(), CMainMenuState::PAGE_KEY_CAPTURE);
+}
+
+std::vector<GameAction> KeyActions(int key)
+{
+    std::vector<GameAction> actions;
+    CInputHandler::GetInstance()->GetMappedGameActionsFromKey(key, actions);
+    return actions;
+}
+
+TEST_F(GameStates, KeyCaptureMovesAKeyBetweenPlayersAndWaitsForRelease)
+{
+    CMainMenuState* menu = CMainMenuState::GetInstance();
+    menu->Init();
+    ASSERT_STREQ(menu->GetKeyName(0, ACTIONCODE_UP), "W");
+
+    // Return still held from opening the page is not bound.
+    OpenKeyCapture(menu, 1, kEntryUp);
+    menu->CaptureKey(KEY_RETURN);
+    EXPECT_EQ(menu->GetPage(), CMainMenuState::PAGE_KEY_CAPTURE);
+    EXPECT_EQ(KeyActions(KEY_RETURN), (std::vector<GameAction>{MakeGameAction(0, ACTIONCODE_CONFIRM)}));
+    menu->CaptureKey(0);
+    menu->CaptureKey(kKeyW);
+    EXPECT_EQ(menu->GetPage(), CMainMenuState::PAGE_KEY_LIST);
+    EXPECT_STREQ(menu->GetKeyName(1, ACTIONCODE_UP), "W");
+    EXPECT_STREQ(menu->GetKeyName(0, ACTIONCODE_UP), "");  // the first player lost it
+    EXPECT_EQ(KeyActions(kKeyW), (std::vector<GameAction>{MakeGameAction(1, ACTIONCODE_UP)}));
+
+    // Escape can be bound; it then carries only the new action, and the key that held
+    // that action before loses it.
+    const int oldSkillKey = 0x17;
+    ASSERT_STREQ(menu->GetKeyName(0, 7), "I");
+    OpenKeyCapture(menu, 0, kEntrySkill1);
+    menu->CaptureKey(KEY_ESCAPE);  // still waiting for the last capture's key to go up
+    menu->CaptureKey(0);
+    menu->CaptureKey(KEY_ESCAPE);
+    EXPECT_EQ(KeyActions(KEY_ESCAPE), (std::vector<GameAction>{MakeGameAction(0, 7)}));
+    EXPECT_TRUE(KeyActions(oldSkillKey).empty());
+    EXPECT_STREQ(menu->GetKeyName(0, 7), "Escape");
+    EXPECT_STREQ(menu->GetKeyName(0, ACTIONCODE_CANCEL), "");
+
+    // "Use Defaults" leaves every player but the first without keys.
+    menu->SetPage(CMainMenuState::PAGE_KEY_LIST);
+    menu->GetMenu(CMainMenuState::PAGE_KEY_LIST).SetFocus(kEntryUseDefaults);
+    menu->HandleMenuInput(Keys("accept"));
+    EXPECT_STREQ(menu->GetKeyName(0, ACTIONCODE_UP), "W");
+    EXPECT_STREQ(menu->GetKeyName(0, ACTIONCODE_CANCEL), "Escape");
+    for (int player = 1; player < 4; ++player) {
+        for (int code = 1; code < CMainMenuState::kCodes; ++code)
+            EXPECT_STREQ(menu->GetKeyName(player, code), "") << player << " " << code;
+    }
+    menu->Shutdown();
+}
+
+TEST_F(GameStates, ButtonCaptureKeepsEachActionOnOneButtonOfAJoystick)
+{
+    CVirtualPad pad(0x1111, 0x0003);  // a model the default file does not list
+    ASSERT_TRUE(pad.IsAttached());
+    CInputHandler* input = CInputHandler::GetInstance();
+    input->Initialize(nullptr, false);
+    CMainMenuState* menu = CMainMenuState::GetInstance();
+    menu->Init();
+    ASSERT_STREQ(menu->GetJoyName(0, 0), "Button 0");  // Skill 1 by default
+    ASSERT_STREQ(menu->GetJoyName(0, 6), "Button 0");  // Accept by default
+    const auto capture = [&](unsigned slot, int button) {
+        menu->SetPage(CMainMenuState::PAGE_JOY_LIST);
+        menu->GetMenu(CMainMenuState::PAGE_JOY_LIST).SetFocus(slot);
+        menu->HandleMenuInput(Keys("accept"));
+        EXPECT_EQ(menu->GetPage(), CMainMenuState::PAGE_JOY_CAPTURE);
+        pad.SetButton(button, true);
+        menu->HandleInput();
+        pad.SetButton(button, false);
+        input->ReadDevices();
+    };
+    menu->SetPage(CMainMenuState::PAGE_INPUT);
+    menu->GetMenu(CMainMenuState::PAGE_INPUT).SetFocus(1u);  // "Configure Joystick"
+    menu->HandleMenuInput(Keys("accept"));
+    ASSERT_EQ(menu->GetPlayer(), 0);
+
+    capture(0, 3);  // Skill 1 onto button 3: it leaves button 0
+    EXPECT_EQ(menu->GetPage(), CMainMenuState::PAGE_JOY_LIST);
+    EXPECT_STREQ(menu->GetJoyName(0, 0), "Button 3");
+    std::vector<GameAction> actions;
+    input->GetMappedGameActionsFromJoy(0, 0, actions);
+    EXPECT_EQ(actions, (std::vector<GameAction>{MakeGameAction(0, ACTIONCODE_CONFIRM)}));
+    capture(6, 3);  // then Accept onto the same button: it carries both
+    input->GetMappedGameActionsFromJoy(0, 3, actions);
+    EXPECT_EQ(actions, (std::vector<GameAction>{MakeGameAction(0, 10), MakeGameAction(0, 7),
+                                                MakeGameAction(0, ACTIONCODE_CONFIRM)}));
+    EXPECT_STREQ(menu->GetJoyName(0, 6), "Button 3");
+    input->GetMappedGameActionsFromJoy(0, 0, actions);
+    EXPECT_TRUE(actions.empty());
+
+    // The second player's joystick is not connected: the capture waits for Escape.
+    menu->SetPage(CMainMenuState::PAGE_JOY_PLAYER);
+    menu->HandleMenuInput(Keys("down"));
+    ASSERT_EQ(menu->GetPlayer(), 1);
+    menu->HandleMenuInput(Keys("accept"));
+    capture(0, 5);
+    EXPECT_EQ(menu->GetPage(), CMainMenuState::PAGE_JOY_CAPTURE);
+    FeedKey(SDL_SCANCODE_ESCAPE, true, 10);
+    menu->HandleInput();
+    EXPECT_EQ(menu->GetPage(), CMainMenuState::PAGE_JOY_LIST);
+    menu->Shutdown();
+    input->Shutdown();
+}
+// One pixel of the 320x240 test window at a point of the menus' 0..100 space.
+std::vector<uint8_t> PixelAt(float x, float y)
+{
+    std::vector<uint8_t> rgba;
+    EXPECT_TRUE(PYX::ReadFramePixels(static_cast<int>(x * 3.2f), static_cast<int>(y * 2.4f), 1, 1, rgba));
+    return rgba;
+}
+
+TEST_F(GameStates, ScreenShowsTheLogoAndTheOptionsPageTwoKnobs)
+{
+    CMainMenuState* menu = CMainMenuState::GetInstance();
+    menu->Init();
+    menu->SetPage(CMainMenuState::PAGE_TITLE);
+    menu->DrawFrame();
+    const std::vector<uint8_t> logo = PixelAt(50, 65);
+    EXPECT_GT(std::max({logo[0], logo[1], logo[2]}), 40) << "the logo's middle is black";
+
+    // Both volumes are full: each knob's middle sits at x 84, one above the other, with
+    // the backdrop showing between them. The main page draws the same backdrop there.
+    const float points[3] = {31.45f, 28.95f, 26.45f};
+    std::vector<uint8_t> bare[3], options[3];
+    menu->SetPage(CMainMenuState::PAGE_MAIN);
+    menu->DrawFrame();
+    for (int i = 0; i < 3; ++i)
+        bare[i] = PixelAt(84, points[i]);
+    menu->SetPage(CMainMenuState::PAGE_OPTIONS);
+    menu->DrawFrame();
+    for (int i = 0; i < 3; ++i)
+        options[i] = PixelAt(84, points[i]);
+    EXPECT_NE(options[0], bare[0]) << "no upper knob";
+    EXPECT_EQ(options[1], bare[1]) << "the knobs run into each other";
+    EXPECT_NE(options[2], bare[2]) << "no lower knob";
+    menu->Shutdown();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <queue>
 #include <string>
+#include <vector>
 
 #include "CInputInitException.h"
 #include "GameWindow.h"
@@ -153,6 +154,47 @@ TEST_F(InputHandler, HeldKeyIsAnActionEveryFramePressedOnlyInTheFirst)
     Release(SDL_SCANCODE_W);
     m_pInput->ReadDevices();
     EXPECT_FALSE(m_pInput->GetGameAction(25, 0));
+}
+
+// Frames as the game reads them, with the key events SDL queued before each read: a
+// tap that began and ended between two reads, a hold with SDL's repeats, and a release
+// and press again within one frame.
+TEST_F(InputHandler, EachPressThroughTheSdlQueueIsBufferedInExactlyOneFrame)
+{
+    struct tPush {
+        bool bDown;
+        uint8_t nRepeat;
+    };
+    struct tFrame {
+        std::vector<tPush> pushes;
+        bool bPressed;
+        bool bHeld;
+    };
+    const tFrame frames[] = {
+        {{{true, 0}, {false, 0}}, true, false},  // tapped between two reads
+        {{}, false, false},
+        {{{true, 0}}, true, true},  // held over four frames, repeating
+        {{{true, 1}, {true, 1}}, false, true},
+        {{{true, 1}}, false, true},
+        {{{false, 0}, {true, 0}}, true, true},  // up and down again between two reads
+        {{{false, 0}}, false, false},
+    };
+    uint32_t nTime = 100;
+    for (size_t i = 0; i < sizeof frames / sizeof frames[0]; ++i) {
+        for (const tPush& push : frames[i].pushes) {
+            SDL_Event event{};
+            event.type = push.bDown ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.timestamp = nTime += 12;
+            event.key.state = push.bDown ? SDL_PRESSED : SDL_RELEASED;
+            event.key.repeat = push.nRepeat;
+            event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+            ASSERT_EQ(SDL_PushEvent(&event), 1);
+        }
+        m_pInput->ReadDevices();
+        EXPECT_EQ(m_pInput->GetBufferedKey(1), frames[i].bPressed) << "frame " << i;
+        EXPECT_EQ(m_pInput->GetKey(1), frames[i].bHeld) << "frame " << i;
+    }
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
 }
 
 TEST_F(InputHandler, InputFlagsPackPressesAndHeldDirections)

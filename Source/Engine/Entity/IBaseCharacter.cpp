@@ -24,6 +24,53 @@ IBaseCharacter::~IBaseCharacter()
     IBaseCharacter::Destroy();
 }
 
+bool IBaseCharacter::Init(IBaseEntity* body, uint8_t lives, char colour, uint8_t healthPotions,
+                          uint8_t momentumPotions, CWeapon* weapons[2], CAccessory* accessory, CArmor* armor,
+                          CHelmet* helmet)
+{
+    if (body == nullptr)
+        return false;
+    m_nLives = lives;
+    m_nColour = colour;
+    m_nHealthPotions = healthPotions;
+    m_nMomentumPotions = momentumPotions;
+    m_nSelectedWeapon = 0;
+    m_nItemSet = 0;
+    // The body's name holds 31 characters; the player name keeps the first 12.
+    SetPlayerName(body->GetName());
+    if (weapons != nullptr) {
+        m_pWeapons[0] = weapons[0];
+        m_pWeapons[1] = weapons[1];
+    }
+    m_pAccessory = accessory;
+    m_pArmor = armor;
+    m_pHelmet = helmet;
+    m_bValid = true;
+    return true;
+}
+
+bool IBaseCharacter::SpendExperience(uint32_t amount)
+{
+    if (m_nCurrentExperience < amount)
+        return false;
+    m_nCurrentExperience -= amount;
+    return true;
+}
+
+uint32_t IBaseCharacter::SellAllItems()
+{
+    uint32_t total = 0;
+    for (IItem* item : m_Items) {
+        // In single precision, as the item stores its level: 2.3 sells for 23.
+        const float price = item->GetItemLevel() * 10.0f;
+        if (price > 0.0f)
+            total += static_cast<uint32_t>(price);
+        CMemManager::GetInstance()->DeleteObject(item);
+    }
+    m_Items.clear();
+    return total;
+}
+
 int16_t IBaseCharacter::HandleInput(int16_t, CServerLevelManager*)
 {
     return -1;

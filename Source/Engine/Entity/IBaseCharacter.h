@@ -32,8 +32,11 @@ public:
     IBaseCharacter(const IBaseCharacter&) = delete;
     IBaseCharacter& operator=(const IBaseCharacter&) = delete;
 
+    // False, with nothing changed, without a body. Takes the lives, the colour, the
+    // potions, the body's name and the equipment given (null allowed; weapons may be
+    // null for none); the character owns that equipment from then on.
     virtual bool Init(IBaseEntity* body, uint8_t lives, char colour, uint8_t healthPotions, uint8_t momentumPotions,
-                      CWeapon* weapons[2], CAccessory* accessory, CArmor* armor, CHelmet* helmet) = 0;
+                      CWeapon* weapons[2], CAccessory* accessory, CArmor* armor, CHelmet* helmet);
     virtual bool Update(float dt, CServerLevelManager* manager) = 0;
     // -1: no action.
     virtual int16_t HandleInput(int16_t inputFlags, CServerLevelManager* manager);
@@ -60,7 +63,8 @@ public:
     // Adds to the current and the total experience; levels are the server's business.
     virtual void AddExperience(uint32_t amount);
     virtual void ApplyExperience(uint32_t amount) = 0;
-    virtual bool SpendExperience(uint32_t amount) = 0;
+    // False, with nothing changed, when the current experience is below the amount.
+    virtual bool SpendExperience(uint32_t amount);
     virtual bool Respawn() = 0;
     virtual CArmor* SetArmor(CArmor* armor) = 0;
     virtual CAccessory* SetAccessory(CAccessory* accessory) = 0;
@@ -98,6 +102,9 @@ public:
     std::list<IItem*>& GetItems() { return m_Items; }
     // The character owns the item from then on.
     void AddItem(IItem* item) { m_Items.push_back(item); }
+    // Deletes the whole inventory and returns its price: each item's level x 10,
+    // truncated, none below 0. The equipment is not sold.
+    uint32_t SellAllItems();
     // Null for i of 2 or more.
     CWeapon* GetWeapon(unsigned i) const { return i < kNumWeapons ? m_pWeapons[i] : nullptr; }
     CAccessory* GetAccessory() const { return m_pAccessory; }

@@ -21,8 +21,10 @@
 #include "LevelTile.h"
 #include "Random.h"
 #include "ResourceTypes.h"
+#include "Vector.h"
 #include "core/MemManager.h"
 
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -441,14 +443,18 @@ bool CServerLevelManager::KillCharacter(unsigned slot)
     IBaseEntity* body = m_pCharacters[slot]->GetEntity();
     if (body != nullptr && body->GetSpatialNode() != nullptr)
         m_SceneManager.RemoveNode(body->GetSpatialNode());
+    UnlistSkillsOf(body);
     m_pCharacters[slot] = nullptr;
     return true;
 }
 
 void CServerLevelManager::RemoveCharacter(unsigned slot)
 {
-    if (slot < kNumPlayers)
-        m_pCharacters[slot] = nullptr;
+    if (slot >= kNumPlayers)
+        return;
+    if (m_pCharacters[slot] != nullptr)
+        UnlistSkillsOf(m_pCharacters[slot]->GetEntity());
+    m_pCharacters[slot] = nullptr;
 }
 
 void CServerLevelManager::AddSkill(IBaseSkill* skill)
@@ -469,4 +475,51 @@ void CServerLevelManager::AddNewObjective(IBaseObjective* objective)
 void CServerLevelManager::AddObjectiveUpdate(tObjectiveData update)
 {
     m_ObjectiveUpdates.push_back(update);
+}
+
+void CServerLevelManager::AddCharacter(IBaseCharacter* character, int slot)
+{
+    if (slot < 0 || static_cast<unsigned>(slot) >= kNumPlayers)
+        return;
+    m_pCharacters[slot] = character;
+    SpawnCharacter(static_cast<unsigned>(slot));
+}
+
+bool CServerLevelManager::SpawnCharacter(unsigned slot)
+{
+    if (slot >= kNumPlayers || m_pCharacters[slot] == nullptr || m_nPlayerEntrance == PYX::NO_TILE)
+        return false;
+    IBaseEntity* body = m_pCharacters[slot]->GetEntity();
+    const auto entrance = m_FloorTiles.find(m_nPlayerEntrance);
+    if (body == nullptr || body->GetSpatialNode() == nullptr || entrance == m_FloorTiles.end())
+        return false;
+    CSceneSpatialEntity* node = body->GetSpatialNode();
+    const tVector3 position{PYX::TileKeyX(m_nPlayerEntrance) * 3.0f + 1.5f, 0.0f,
+                            PYX::TileKeyZ(m_nPlayerEntrance) * 3.0f - 1.5f};
+    tVector3 forward;
+    Vect3Normalize(forward, entrance->second->Orientation);
+    const tVector3 up{0.0f, 1.0f, 0.0f};
+    tVector3 right;
+    Vect3Cross(right, up, forward);
+    node->SetLocal(tMatrix4x4{{right.x, right.y, right.z, 0.0f, up.x, up.y, up.z, 0.0f, forward.x, forward.y,
+                               forward.z, 0.0f, position.x, position.y, position.z, 1.0f}});
+    // Added again (a second level start, or in two slots): the scene must hold it once.
+    if (node->GetParent() != nullptr)
+        m_SceneManager.RemoveNode(node);
+    node->SetDrawSet(5, true);
+    m_SceneManager.AttachNode(node);
+    return true;
+}
+
+void CServerLevelManager::UnlistSkillsOf(IBaseEntity* body)
+{
+    if (body == nullptr)
+        return;
+    const std::list<IBaseSkill*>& listed = m_SkillManager.GetSkills();
+    std::vector<IBaseSkill*> skills = body->GetSkills();
+    skills.push_back(body->GetActiveSkill());
+    for (IBaseSkill* skill : skills) {
+        while (skill != nullptr && std::find(listed.begin(), listed.end(), skill) != listed.end())
+            m_SkillManager.RemoveSkill(skill);
+    }
 }

@@ -218,4 +218,17 @@ protected:
     CSkillObjectManager m_SkillObjectManager;
     IVertexBuffer* m_pBlackPlane;
     bool m_bFriendlyFire;
+
+    // Player characters
+public:
+    // For slot 0 to 3: stores the character, which the game program keeps owning, and
+    // spawns its body; any other slot is ignored.
+    void AddCharacter(IBaseCharacter* character, int slot);
+
+protected:
+    // Stands the slot's body at the centre of the entrance tile, facing the tile's
+    // orientation, in draw set 5. False without a character, body, node or entrance.
+    virtual bool SpawnCharacter(unsigned slot);
+    // Takes every skill of the body out of the skill manager, however often listed.
+    void UnlistSkillsOf(IBaseEntity* body);
 };
