@@ -41,7 +41,7 @@ function main()
     for player = 0, 3 do
         AddKillObjective(player, "Zombie", 10)
         AddKillObjective(player, "Ooze", 5)
-        AddExploreObjective(player, 2)
+        AddExploreObjective(player, 1)
     end
 end
 
