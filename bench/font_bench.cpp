@@ -1,5 +1,5 @@
 // The cost of the font's own work per glyph and of running ribbon trails, measured
-// against the quiet renderer plug-in beside the program (font_bench_plugin.cpp), so
+// against the quiet renderer plug-in beside the program (quiet_painter_plugin.cpp), so
 // the numbers are the Engine's side of the work, not a device's.
 
 #include "CBitmapFont.h"

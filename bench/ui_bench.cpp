@@ -1,5 +1,5 @@
 // The widget kit's cost per frame: a five-page list window of 40 two-line entries per
-// page, drawn against the quiet renderer plug-in beside the program (ui_bench_plugin.cpp),
+// page, drawn against the quiet renderer plug-in beside the program (quiet_painter_plugin.cpp),
 // and the selection stepping through a page while its visible window scrolls.
 
 #include "CRendererFactory.h"

@@ -30,3 +30,23 @@ function(murkhaven_library name kind)
   target_include_directories(${name} PUBLIC ${include_dirs})
   target_link_libraries(${name} PUBLIC ${ARG_LINK} PRIVATE ${ARG_PRIVATE_LINK})
 endfunction()
+
+# run_beside_stand_in_renderer(<program> <plugin> <source> <folder>)
+# Builds <plugin>, a stand-in renderer plug-in from <source> (on tests/support's
+# recording painter) named like the real one, into bin/<folder>, and puts <program>
+# there too, so the renderer factory loads the stand-in through its ordinary path.
+# Both see the headers beside <source>.
+function(run_beside_stand_in_renderer program plugin source folder)
+  set(dir ${CMAKE_BINARY_DIR}/bin/${folder})
+  get_filename_component(source_dir ${source} DIRECTORY)
+  add_library(${plugin} MODULE ${source})
+  set_target_properties(${plugin} PROPERTIES
+    OUTPUT_NAME Fresco PREFIX "" SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY ${dir}
+    BUILD_RPATH "$ORIGIN/..")
+  target_include_directories(${plugin} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support ${source_dir})
+  target_link_libraries(${plugin} PRIVATE IPainter Platform Math Core)
+  set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir} BUILD_RPATH "$ORIGIN/..")
+  target_include_directories(${program} PRIVATE ${source_dir})
+  add_dependencies(${program} ${plugin})
+endfunction()

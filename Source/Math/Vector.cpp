@@ -54,6 +54,14 @@ float Vect3LengthSq(const tVector3& v)
     return Vect3Dot(v, v);
 }
 
+float Vect3DistanceSq(const tVector3& a, const tVector3& b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    const float dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
 tVector4& Vect4Set(tVector4& out, float x, float y, float z, float w)
 {
     out.x = x;

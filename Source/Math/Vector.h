@@ -15,6 +15,8 @@ tVector3& Vect3Normalize(tVector3& out, const tVector3& v);
 float Vect3Dot(const tVector3& a, const tVector3& b);
 float Vect3Length(const tVector3& v);
 float Vect3LengthSq(const tVector3& v);
+// The squared distance between a and b, for comparing distances without a root.
+float Vect3DistanceSq(const tVector3& a, const tVector3& b);
 
 tVector4& Vect4Set(tVector4& out, float x, float y, float z, float w);
 float Vect4Dot(const tVector4& a, const tVector4& b);

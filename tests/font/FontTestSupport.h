@@ -6,6 +6,7 @@
 #include "GlyphPainter.h"
 #include "CRendererFactory.h"
 #include "CResourceManager.h"
+#include "TestRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,15 @@ class RecordedDrawing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(CRendererFactory::GetInstance()->Create(1));
-        m_pPainter = static_cast<CGlyphPainter*>(CRendererFactory::GetInstance()->GetRenderer());
-        WindowHandle none = nullptr;
-        ASSERT_TRUE(m_pPainter->Create(none, 320, 240, true, tBufferParams()));
+        m_pPainter = OpenRecordingPainter<CGlyphPainter>(320, 240);
+        ASSERT_NE(m_pPainter, nullptr);
         CResourceManager::GetInstance()->RegisterDefaultDirectories();
         Forget();
     }
     void TearDown() override
     {
         CResourceManager::KillInstance();
-        if (IPainter* renderer = CRendererFactory::GetInstance()->GetRenderer())
-            renderer->Destroy();
-        CRendererFactory::GetInstance()->Destroy();
-        CRendererFactory::KillInstance();
+        CloseFactoryRenderer();
     }
     void Forget()
     {

@@ -27,6 +27,7 @@ TEST(Vectors, BasicOperationsKeepOperandOrder)
     EXPECT_EQ(Vect3Cross(v, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}), (tVector3{0.0f, 0.0f, 1.0f}));
     EXPECT_FLOAT_EQ(Vect3PerpDotXZ({1.0f, 9.0f, 0.0f}, {0.0f, -4.0f, 1.0f}), 1.0f);
     EXPECT_FLOAT_EQ(Vect3PerpDotXZ({0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}), -1.0f);
+    EXPECT_FLOAT_EQ(Vect3DistanceSq({1.0f, 2.0f, 3.0f}, {-1.0f, 5.0f, 3.0f}), 13.0f);
     tVector4 a, b;
     EXPECT_FLOAT_EQ(Vect4Dot(Vect4Set(a, 1, 2, 3, 4), Vect4Set(b, 5, 6, 7, 8)), 70.0f);
 }

@@ -7,13 +7,10 @@
 #include "CMenu.h"
 #include "CRendererFactory.h"
 #include "CResourceManager.h"
-#include "CTGAImage.h"
 #include "DynamicLibrary.h"
-#include "GameWindow.h"
 #include "IPainter.h"
-#include "RenderStates.h"
 
-#include "TestRenderer.h"
+#include "ScreenPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -23,52 +20,14 @@
 
 namespace {
 
-const int kWidth = 320, kHeight = 240;
-
-struct tPixel {
-    int r, g, b;
-};
-
-class TextPixels : public ::testing::Test {
+class TextPixels : public ScreenPixels {
 protected:
-    void SetUp() override
-    {
-        m_pRenderer = OpenTestRenderer(kWidth, kHeight);
-        ASSERT_NE(m_pRenderer, nullptr);
-        CResourceManager::GetInstance()->RegisterDefaultDirectories();
-        // The 2D screens' projection: 0 to 100 across and up the view.
-        tMatrix4x4 ortho;
-        ortho[0] = ortho[5] = 2.0f / 100.0f;
-        ortho[10] = -1;
-        ortho[12] = ortho[13] = -1;
-        ortho[15] = 1;
-        m_pRenderer->SetMatrix(MATRIX_PROJECTION, ortho);
-        m_pRenderer->ClearMatrix(MATRIX_WORLD);
-        m_pRenderer->ClearMatrix(MATRIX_VIEW);
-        CDepthState depth;
-        depth.SetDepthTest(false);
-        m_pRenderer->SetDepthState(depth, false);
-        m_pRenderer->SetClearColor(0);
-        m_pRenderer->ClearAllBuffers();
-    }
     void TearDown() override
     {
         m_Menu.Destroy();
-        CResourceManager::KillInstance();
-        CloseTestRenderer(m_pRenderer);
+        ScreenPixels::TearDown();
     }
 
-    void Grab()
-    {
-        ASSERT_TRUE(PYX::ReadFramePixels(0, 0, kWidth, kHeight, m_Frame));
-    }
-    // x, y in per cent of the view, y upward.
-    tPixel At(float x, float y) const
-    {
-        const int px = static_cast<int>(x * kWidth / 100), py = static_cast<int>(y * kHeight / 100);
-        const size_t i = (static_cast<size_t>(py) * kWidth + px) * 4;
-        return tPixel{m_Frame[i], m_Frame[i + 1], m_Frame[i + 2]};
-    }
     // The largest red, green and blue over a box in per cent.
     tPixel Brightest(float x0, float y0, float x1, float y1) const
     {
@@ -82,22 +41,12 @@ protected:
     }
     void SavePicture()
     {
-        CTGAImage image;
-        image.SetWidth(kWidth);
-        image.SetHeight(kHeight);
-        image.SetFormat(IMAGE_FORMAT_BGR);
-        std::vector<unsigned char> bgr;
-        for (size_t i = 0; i < m_Frame.size(); i += 4)
-            bgr.insert(bgr.end(), {m_Frame[i + 2], m_Frame[i + 1], m_Frame[i]});
-        image.SetData(bgr.data());
         const std::string base = std::string(MURKHAVEN_BIN_DIR) + "/text_and_menu";
-        ASSERT_TRUE(image.Save((base + ".tga").c_str()));
+        ASSERT_TRUE(SaveFrameAsTGA(base + ".tga"));
         EXPECT_EQ(std::system(("convert '" + base + ".tga' -flip '" + base + ".png' && rm '" + base + ".tga'").c_str()), 0);
     }
 
-    IPainter* m_pRenderer = nullptr;
     CMenu m_Menu;
-    std::vector<uint8_t> m_Frame;
 };
 
 TEST_F(TextPixels, WritesUprightColouredGlyphsAndAMenuWithItsFocusInTheSelectedColour)

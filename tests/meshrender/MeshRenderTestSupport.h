@@ -6,6 +6,7 @@
 #include "CMeshAppearance.h"
 #include "CapturingPainter.h"
 #include "CRendererFactory.h"
+#include "TestRenderer.h"
 #include "CResourceManager.h"
 #include "CSceneMesh.h"
 #include "core/MemManager.h"
@@ -19,11 +20,8 @@ class MeshRenderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CRendererFactory* factory = CRendererFactory::GetInstance();
-        ASSERT_TRUE(factory->Create(1));
-        m_pPainter = static_cast<CCapturingPainter*>(factory->GetRenderer());
-        WindowHandle none = nullptr;
-        ASSERT_TRUE(m_pPainter->Create(none, 320, 200, true, tBufferParams()));
+        m_pPainter = OpenRecordingPainter<CCapturingPainter>(320, 200);
+        ASSERT_NE(m_pPainter, nullptr);
         CResourceManager::GetInstance()->SetResourceDirectory(RESOURCE_TEXTURE, "Resources/Graphics/Textures/");
         m_pNode = MakeMeshNode("crate");
     }
@@ -34,10 +32,7 @@ protected:
         m_Mesh.Destroy();
         m_Appearance.Destroy();
         CResourceManager::KillInstance();
-        if (m_pPainter != nullptr)
-            m_pPainter->Destroy();
-        CRendererFactory::GetInstance()->Destroy();
-        CRendererFactory::KillInstance();
+        CloseFactoryRenderer();
     }
 
     CSceneMesh* MakeMeshNode(const char* name)

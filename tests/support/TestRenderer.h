@@ -38,3 +38,33 @@ inline IPainter* OpenTestRenderer(int width, int height)
     }
     return renderer;
 }
+
+// Destroys the factory's renderer, if it has one, and the factory.
+inline void CloseFactoryRenderer()
+{
+    CRendererFactory* factory = CRendererFactory::GetInstance();
+    if (IPainter* renderer = factory->GetRenderer())
+        renderer->Destroy();
+    factory->Destroy();
+    CRendererFactory::KillInstance();
+}
+
+// The recording plug-in beside the test program, as the painter class it is built
+// from, with a window-less target of width × height. Null, with a test failure that says
+// why, when it cannot be had; CloseFactoryRenderer closes it either way.
+template <class TPainter>
+TPainter* OpenRecordingPainter(int width, int height)
+{
+    CRendererFactory* factory = CRendererFactory::GetInstance();
+    if (!factory->Create(1)) {
+        ADD_FAILURE() << "renderer plug-in: " << PYX::LastModuleError();
+        return nullptr;
+    }
+    TPainter* painter = static_cast<TPainter*>(factory->GetRenderer());
+    WindowHandle none = nullptr;
+    if (!painter->Create(none, width, height, true, tBufferParams())) {
+        ADD_FAILURE() << "the recording painter made no target";
+        return nullptr;
+    }
+    return painter;
+}

@@ -4,6 +4,7 @@
 #include "CMesh.h"
 #include "CRecordingPainter.h"
 #include "CRendererFactory.h"
+#include "TestRenderer.h"
 #include "CResourceManager.h"
 #include "CSceneLight.h"
 
@@ -20,10 +21,8 @@ class LightNode : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(CRendererFactory::GetInstance()->Create(1));
-        m_pPainter = static_cast<CRecordingPainter*>(CRendererFactory::GetInstance()->GetRenderer());
-        WindowHandle none = nullptr;
-        ASSERT_TRUE(m_pPainter->Create(none, 64, 64, true, tBufferParams()));
+        m_pPainter = OpenRecordingPainter<CRecordingPainter>(64, 64);
+        ASSERT_NE(m_pPainter, nullptr);
         CResourceManager::GetInstance()->RegisterDefaultDirectories();
         m_pLight = std::make_unique<CSceneLight>();
     }
@@ -33,10 +32,7 @@ protected:
         m_pLight.reset();
         CSceneLight::SetDraw(false);
         CResourceManager::KillInstance();
-        if (m_pPainter)
-            m_pPainter->Destroy();
-        CRendererFactory::GetInstance()->Destroy();
-        CRendererFactory::KillInstance();
+        CloseFactoryRenderer();
     }
     CRecordingPainter* m_pPainter = nullptr;
     std::unique_ptr<CSceneLight> m_pLight;

@@ -3,6 +3,7 @@
 
 #include "CRecordingPainter.h"
 #include "CRendererFactory.h"
+#include "TestRenderer.h"
 #include "CSceneTrail.h"
 #include "CTimer.h"
 #include "CTrailEffect.h"
@@ -19,16 +20,12 @@ class SceneNodes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(CRendererFactory::GetInstance()->Create(1));
-        m_pPainter = static_cast<CRecordingPainter*>(CRendererFactory::GetInstance()->GetRenderer());
-        WindowHandle none = nullptr;
-        ASSERT_TRUE(m_pPainter->Create(none, 64, 64, true, tBufferParams()));
+        m_pPainter = OpenRecordingPainter<CRecordingPainter>(64, 64);
+        ASSERT_NE(m_pPainter, nullptr);
     }
     void TearDown() override
     {
-        m_pPainter->Destroy();
-        CRendererFactory::GetInstance()->Destroy();
-        CRendererFactory::KillInstance();
+        CloseFactoryRenderer();
     }
     CTrailEffect* NewTrail()
     {

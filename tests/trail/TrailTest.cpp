@@ -3,6 +3,7 @@
 
 #include "CRecordingPainter.h"
 #include "CRendererFactory.h"
+#include "TestRenderer.h"
 #include "CSceneFrame.h"
 #include "CSceneTrail.h"
 #include "CTrailEffect.h"
@@ -28,20 +29,15 @@ class Trail : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(CRendererFactory::GetInstance()->Create(1));
-        m_pPainter = static_cast<CRecordingPainter*>(CRendererFactory::GetInstance()->GetRenderer());
-        WindowHandle none = nullptr;
-        ASSERT_TRUE(m_pPainter->Create(none, 64, 64, true, tBufferParams()));
+        m_pPainter = OpenRecordingPainter<CRecordingPainter>(64, 64);
+        ASSERT_NE(m_pPainter, nullptr);
         m_Hilt.SetLocalPosition(tVector3{1, 2, 3});
         m_Tip.SetLocalPosition(tVector3{1, 4, 3});
     }
     void TearDown() override
     {
         m_Trail.Clear();
-        if (m_pPainter)
-            m_pPainter->Destroy();
-        CRendererFactory::GetInstance()->Destroy();
-        CRendererFactory::KillInstance();
+        CloseFactoryRenderer();
     }
     void Make(float interval, float lifetime, unsigned maxPoints, float activeTime = 10)
     {

@@ -10,6 +10,7 @@
 #include "CResourceManager.h"
 #include "CUIGroup.h"
 #include "CUILabel.h"
+#include "TestRenderer.h"
 #include "core/MemManager.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +21,8 @@ class RecordedUI : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(CRendererFactory::GetInstance()->Create(1));
-        m_pPainter = static_cast<CUIPainter*>(CRendererFactory::GetInstance()->GetRenderer());
-        WindowHandle none = nullptr;
-        ASSERT_TRUE(m_pPainter->Create(none, 320, 240, true, tBufferParams()));
+        m_pPainter = OpenRecordingPainter<CUIPainter>(320, 240);
+        ASSERT_NE(m_pPainter, nullptr);
         CResourceManager* resources = CResourceManager::GetInstance();
         resources->RegisterDefaultDirectories();
         m_FontFolder = std::string(MURKHAVEN_FIXTURES) + "/fonts/";
@@ -33,10 +32,7 @@ protected:
     void TearDown() override
     {
         CResourceManager::KillInstance();
-        if (IPainter* renderer = CRendererFactory::GetInstance()->GetRenderer())
-            renderer->Destroy();
-        CRendererFactory::GetInstance()->Destroy();
-        CRendererFactory::KillInstance();
+        CloseFactoryRenderer();
     }
 
     static tMatrix4x4 Identity()

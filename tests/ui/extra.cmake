@@ -1,17 +1,7 @@
-# The widget tests run beside a recording renderer plug-in named like the real one, in
-# a folder of their own, so the renderer factory loads it through its ordinary path.
-set(ui_recording_dir ${CMAKE_BINARY_DIR}/bin/ui-recording)
-add_library(UIRecordingFresco MODULE ${CMAKE_CURRENT_LIST_DIR}/plugin/UIPlugin.cpp)
-set_target_properties(UIRecordingFresco PROPERTIES
-  OUTPUT_NAME Fresco PREFIX "" SUFFIX ".so"
-  LIBRARY_OUTPUT_DIRECTORY ${ui_recording_dir}
-  BUILD_RPATH "$ORIGIN/..")
-target_include_directories(UIRecordingFresco PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support ${CMAKE_CURRENT_LIST_DIR}/plugin)
-target_link_libraries(UIRecordingFresco PRIVATE IPainter Platform Math Core)
-set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ui_recording_dir} BUILD_RPATH "$ORIGIN/..")
-target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/plugin)
+# The widget tests run beside a recording renderer plug-in of their own.
+run_beside_stand_in_renderer(${target} UIRecordingFresco ${CMAKE_CURRENT_LIST_DIR}/plugin/UIPlugin.cpp ui-recording)
 # The committed pictures must be what the generator writes.
-add_dependencies(${target} UIRecordingFresco gen_ui_art)
+add_dependencies(${target} gen_ui_art)
 target_compile_definitions(${target} PRIVATE GEN_UI_ART="$<TARGET_FILE:gen_ui_art>")
 
 # The pixel tests draw with the real plug-in, so they are a program of their own in

@@ -25,8 +25,9 @@ TEST_F(EntityModel, StateChangesAreRefusedForTheSameStateAndFromDead)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.from) << " -> " << int(c.to));
         CEntityServer actor;
-        if (c.from != ENTITY_STATE_IDLE)
+        if (c.from != ENTITY_STATE_IDLE) {
             ASSERT_TRUE(actor.SetState(c.from));
+        }
         EXPECT_EQ(actor.SetState(c.to), c.accepted);
         EXPECT_EQ(actor.GetState(), c.accepted ? c.to : c.from);
     }

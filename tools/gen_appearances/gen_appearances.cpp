@@ -13,6 +13,8 @@
 //   sub-mesh 0 is the shaft, 1 its base and top. Barrel.tga and Crate.tga come from
 //   the texture generator.
 
+#include "GenOutput.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -20,20 +22,6 @@
 #include <vector>
 
 namespace {
-
-typedef std::vector<unsigned char> tBytes;
-
-void PutU16(tBytes& out, uint16_t v)
-{
-    out.push_back(static_cast<unsigned char>(v & 0xFF));
-    out.push_back(static_cast<unsigned char>(v >> 8));
-}
-
-void PutU32(tBytes& out, uint32_t v)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<unsigned char>((v >> shift) & 0xFF));
-}
 
 void PutF32(tBytes& out, float f)
 {
@@ -209,24 +197,9 @@ tBytes WriteAppearance(const tAppearance& appearance)
 // An 8 x 8 uncompressed 24-bit BMP in two shades, checkered in 2 x 2 squares.
 tBytes WriteTexture(const tTexture& texture)
 {
-    const uint32_t side = 8;
-    const uint32_t rowBytes = side * 3;
-    const uint32_t pixelBytes = rowBytes * side;
-    tBytes out = {'B', 'M'};
-    PutU32(out, 54 + pixelBytes);
-    PutU32(out, 0);
-    PutU32(out, 54);
-    PutU32(out, 40);
-    PutU32(out, side);
-    PutU32(out, side);
-    PutU16(out, 1);
-    PutU16(out, 24);
-    PutU32(out, 0);
-    PutU32(out, pixelBytes);
-    PutU32(out, 2835);
-    PutU32(out, 2835);
-    PutU32(out, 0);
-    PutU32(out, 0);
+    const uint32_t side = 8;  // rows of 24 bytes need no padding
+    tBytes out;
+    PutBMPHeader(out, side, side);
     for (uint32_t y = 0; y < side; ++y) {
         for (uint32_t x = 0; x < side; ++x) {
             const tRGB& c = ((x / 2 + y / 2) % 2 == 0) ? texture.light : texture.dark;
@@ -236,17 +209,6 @@ tBytes WriteTexture(const tTexture& texture)
         }
     }
     return out;
-}
-
-bool WriteFile(const std::string& path, const tBytes& bytes)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "gen_appearances: cannot write %s\n", path.c_str());
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
 }
 
 }  // namespace
@@ -260,8 +222,10 @@ int main(int argc, char** argv)
     const std::string root = argv[1];
     bool ok = true;
     for (const tAppearance& appearance : Appearances())
-        ok = WriteFile(root + "/Graphics/Appearances/" + appearance.file, WriteAppearance(appearance)) && ok;
+        ok = WriteFile("gen_appearances", root + "/Graphics/Appearances/" + appearance.file,
+                       WriteAppearance(appearance)) &&
+             ok;
     for (const tTexture& texture : kTextures)
-        ok = WriteFile(root + "/Graphics/Textures/" + texture.file, WriteTexture(texture)) && ok;
+        ok = WriteFile("gen_appearances", root + "/Graphics/Textures/" + texture.file, WriteTexture(texture)) && ok;
     return ok ? 0 : 1;
 }

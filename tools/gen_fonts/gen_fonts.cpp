@@ -10,6 +10,8 @@
 // cells mirrored left to right (u = 1 - u) and the renderer takes a DDS file's first
 // row as the bottom of the texture.
 
+#include "GenOutput.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -38,25 +40,6 @@ const tFontJob kJobs[] = {
     {"Times New Roman.dds", "DejaVuSerif.ttf"},
     {"Bell MT.dds", "DejaVuSerifCondensed.ttf"},
 };
-
-typedef std::vector<unsigned char> tBytes;
-
-void PutU32(tBytes& out, uint32_t v)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<unsigned char>((v >> shift) & 0xFF));
-}
-
-bool WriteFile(const std::string& path, const tBytes& bytes)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "gen_fonts: cannot write %s\n", path.c_str());
-        return false;
-    }
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && ok;
-}
 
 // Codes with a printable Latin-1 glyph; the rest stay empty.
 bool Printable(int code)
@@ -145,7 +128,8 @@ bool MakeFont(FT_Library library, const tFontJob& job, const std::string& outDir
     }
     std::string base = job.output;
     base.replace(base.size() - 3, 3, "dat");
-    return WriteFile(outDir + "/" + job.output, DdsFile(coverage)) && WriteFile(outDir + "/" + base, metrics);
+    return WriteFile("gen_fonts", outDir + "/" + job.output, DdsFile(coverage)) &&
+           WriteFile("gen_fonts", outDir + "/" + base, metrics);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // edges, so the output is the same on every machine; it is committed, and running
 // this again must reproduce it.
 
+#include "GenOutput.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -293,20 +295,11 @@ CImage Crate()
     return image;
 }
 
-void PutU16(std::vector<unsigned char>& out, int v)
+// 24 bits; the image's y counts from the top row.
+tBytes WriteTGA(const CImage& image)
 {
-    out.push_back(static_cast<unsigned char>(v & 0xFF));
-    out.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
-}
-
-// Type 2 (true colour), no image ID or colour map, origin at the lower left.
-std::vector<unsigned char> WriteTGA(const CImage& image)
-{
-    std::vector<unsigned char> out = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    PutU16(out, kSize);
-    PutU16(out, kSize);
-    out.push_back(24);
-    out.push_back(0);
+    tBytes out;
+    PutTGAHeader(out, kSize, kSize, 24, 0);
     for (int y = kSize - 1; y >= 0; --y)
         for (int x = 0; x < kSize; ++x) {
             const tRGB& c = image.At(x, y);
@@ -315,17 +308,6 @@ std::vector<unsigned char> WriteTGA(const CImage& image)
             out.push_back(static_cast<unsigned char>(c.r));
         }
     return out;
-}
-
-bool WriteFile(const std::string& path, const std::vector<unsigned char>& bytes)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "gen_textures: cannot write %s\n", path.c_str());
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
 }
 
 }  // namespace
@@ -349,6 +331,6 @@ int main(int argc, char** argv)
     const std::string folder = std::string(argv[1]) + "/Graphics/Textures/";
     bool ok = true;
     for (const auto& texture : textures)
-        ok = WriteFile(folder + texture.file, WriteTGA(texture.make())) && ok;
+        ok = WriteFile("gen_textures", folder + texture.file, WriteTGA(texture.make())) && ok;
     return ok ? 0 : 1;
 }

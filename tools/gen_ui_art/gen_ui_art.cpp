@@ -8,7 +8,8 @@
 // helmet, accessory from the left). TGA files are 32-bit with alpha, bottom row first;
 // the highlight is a 24-bit BMP.
 
-#include <cstdint>
+#include "GenOutput.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -125,26 +126,11 @@ CImage SliderBar()
     return image;
 }
 
-void PutU16(std::vector<unsigned char>& out, int v)
+// 32 bits with 8 alpha bits.
+tBytes WriteTGA(const CImage& image)
 {
-    out.push_back(static_cast<unsigned char>(v & 0xFF));
-    out.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
-}
-
-void PutU32(std::vector<unsigned char>& out, uint32_t v)
-{
-    PutU16(out, static_cast<int>(v & 0xFFFF));
-    PutU16(out, static_cast<int>(v >> 16));
-}
-
-// Type 2 (true colour), 32 bits with 8 alpha bits, origin at the lower left.
-std::vector<unsigned char> WriteTGA(const CImage& image)
-{
-    std::vector<unsigned char> out = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    PutU16(out, image.Width());
-    PutU16(out, image.Height());
-    out.push_back(32);
-    out.push_back(8);
+    tBytes out;
+    PutTGAHeader(out, image.Width(), image.Height(), 32, 8);
     for (int y = 0; y < image.Height(); ++y)
         for (int x = 0; x < image.Width(); ++x) {
             const tRGBA& c = image.At(x, y);
@@ -154,46 +140,19 @@ std::vector<unsigned char> WriteTGA(const CImage& image)
     return out;
 }
 
-// 24 bits, bottom row first, rows padded to four bytes.
-std::vector<unsigned char> WriteBMP(const CImage& image)
+tBytes WriteBMP(const CImage& image)
 {
-    const int rowBytes = (image.Width() * 3 + 3) / 4 * 4;
-    const uint32_t pixelBytes = static_cast<uint32_t>(rowBytes * image.Height());
-    std::vector<unsigned char> out = {'B', 'M'};
-    PutU32(out, 54 + pixelBytes);
-    PutU32(out, 0);
-    PutU32(out, 54);
-    PutU32(out, 40);
-    PutU32(out, static_cast<uint32_t>(image.Width()));
-    PutU32(out, static_cast<uint32_t>(image.Height()));
-    PutU16(out, 1);
-    PutU16(out, 24);
-    PutU32(out, 0);
-    PutU32(out, pixelBytes);
-    PutU32(out, 2835);
-    PutU32(out, 2835);
-    PutU32(out, 0);
-    PutU32(out, 0);
+    tBytes out;
+    PutBMPHeader(out, image.Width(), image.Height());
     for (int y = 0; y < image.Height(); ++y) {
         for (int x = 0; x < image.Width(); ++x) {
             const tRGBA& c = image.At(x, y);
             out.insert(out.end(), {static_cast<unsigned char>(c.b), static_cast<unsigned char>(c.g),
                                    static_cast<unsigned char>(c.r)});
         }
-        out.resize(out.size() + static_cast<size_t>(rowBytes - image.Width() * 3), 0);
+        out.resize(out.size() + static_cast<size_t>(BMPRowBytes(image.Width()) - image.Width() * 3), 0);
     }
     return out;
-}
-
-bool WriteFile(const std::string& path, const std::vector<unsigned char>& bytes)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "gen_ui_art: cannot write %s\n", path.c_str());
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
 }
 
 }  // namespace
@@ -220,8 +179,8 @@ int main(int argc, char** argv)
         {"ArrowDown.tga", Arrow(false)},
         {"SliderBar.tga", SliderBar()},
     };
-    bool ok = WriteFile(folder + "SelectedImage.bmp", WriteBMP(SelectedImage()));
+    bool ok = WriteFile("gen_ui_art", folder + "SelectedImage.bmp", WriteBMP(SelectedImage()));
     for (const auto& tga : tgas)
-        ok = WriteFile(folder + tga.file, WriteTGA(tga.image)) && ok;
+        ok = WriteFile("gen_ui_art", folder + tga.file, WriteTGA(tga.image)) && ok;
     return ok ? 0 : 1;
 }

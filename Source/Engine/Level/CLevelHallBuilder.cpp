@@ -31,14 +31,6 @@ tVector3 TileCentre(int x, int z, float y)
     return tVector3{static_cast<float>(3 * x) + 1.5f, y, static_cast<float>(3 * z) - 1.5f};
 }
 
-float DistanceSq(const tVector3& a, const tVector3& b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    const float dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz;
-}
-
 }  // namespace
 
 CLevelHallBuilder::CLevelHallBuilder(CLevelSettings& layout, const std::vector<CLevelSettings::tRoom*>& rooms,
@@ -191,7 +183,7 @@ bool CLevelHallBuilder::HasSpawnPointNear(int x, int z) const
         for (auto it = floors.lower_bound(PYX::TileKey(static_cast<int16_t>(fromX), static_cast<int16_t>(row)));
              it != floors.end() && it->first <= last; ++it) {
             if (it->second->SpawnType == PYX::FLOOR_SPAWN_ENEMY &&
-                DistanceSq(TileCentre(PYX::TileKeyX(it->first), row, 0.0f), centre) < kSpawnSpacingSq)
+                Vect3DistanceSq(TileCentre(PYX::TileKeyX(it->first), row, 0.0f), centre) < kSpawnSpacingSq)
                 return true;
         }
         return false;

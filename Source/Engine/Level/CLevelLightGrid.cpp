@@ -1,5 +1,7 @@
 #include "CLevelLightGrid.h"
 
+#include "Vector.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,14 +11,6 @@ const double kCellSize = 16.0;
 // Cells far beyond any tile share the outermost index; clamping keeps neighbours
 // within one cell of each other.
 const double kCellLimit = 1099511627776.0;  // 2^40
-
-float DistanceSq(const tVector3& a, const tVector3& b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    const float dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz;
-}
 
 }  // namespace
 
@@ -52,7 +46,7 @@ bool CLevelLightGrid::HasWithin(const tVector3& point, float limitSq) const
             if (found == m_Cells.end())
                 continue;
             for (const tVector3& position : found->second) {
-                if (DistanceSq(position, point) < limitSq)
+                if (Vect3DistanceSq(position, point) < limitSq)
                     return true;
             }
         }

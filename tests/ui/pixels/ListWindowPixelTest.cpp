@@ -9,13 +9,11 @@
 #include "CTGAImage.h"
 #include "CUIListWindow.h"
 #include "CWeapon.h"
-#include "GameWindow.h"
 #include "IPainter.h"
 #include "ItemDescriptions.h"
-#include "RenderStates.h"
 #include "core/MemManager.h"
 
-#include "TestRenderer.h"
+#include "ScreenPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -26,57 +24,22 @@
 
 namespace {
 
-const int kWidth = 320, kHeight = 240;
-
-struct tPixel {
-    int r, g, b;
-};
-
-class ListWindowPixels : public ::testing::Test {
+class ListWindowPixels : public ScreenPixels {
 protected:
-    void SetUp() override
-    {
-        m_pRenderer = OpenTestRenderer(kWidth, kHeight);
-        ASSERT_NE(m_pRenderer, nullptr);
-        CResourceManager::GetInstance()->RegisterDefaultDirectories();
-        tMatrix4x4 ortho;
-        ortho[0] = ortho[5] = 2.0f / 100.0f;
-        ortho[10] = -1;
-        ortho[12] = ortho[13] = -1;
-        ortho[15] = 1;
-        m_pRenderer->SetMatrix(MATRIX_PROJECTION, ortho);
-        m_pRenderer->ClearMatrix(MATRIX_WORLD);
-        m_pRenderer->ClearMatrix(MATRIX_VIEW);
-        CDepthState depth;
-        depth.SetDepthTest(false);
-        m_pRenderer->SetDepthState(depth, false);
-        m_pRenderer->SetClearColor(0);
-        m_pRenderer->ClearAllBuffers();
-    }
     void TearDown() override
     {
         m_Window.Release();
-        CResourceManager::KillInstance();
-        CloseTestRenderer(m_pRenderer);
+        ScreenPixels::TearDown();
     }
     void Draw()
     {
         tMatrix4x4 m;
         m[0] = m[5] = m[10] = m[15] = 1.0f;
         m_Window.Render(m);
-        ASSERT_TRUE(PYX::ReadFramePixels(0, 0, kWidth, kHeight, m_Frame));
-    }
-    // x, y in per cent of the view, y upward.
-    tPixel At(float x, float y) const
-    {
-        const int px = static_cast<int>(x * kWidth / 100), py = static_cast<int>(y * kHeight / 100);
-        const size_t i = (static_cast<size_t>(py) * kWidth + px) * 4;
-        return tPixel{m_Frame[i], m_Frame[i + 1], m_Frame[i + 2]};
+        Grab();
     }
 
-    IPainter* m_pRenderer = nullptr;
     CUIListWindow m_Window;
-    std::vector<uint8_t> m_Frame;
 };
 
 CUIGroup* Entry(float height)
@@ -138,34 +101,23 @@ TEST_F(ListWindowPixels, AShopPageOfDescriptionsMatchesItsGoldenImage)
     m_Window.SelectNext();
     Draw();
 
-    std::vector<unsigned char> rgb;
-    for (size_t i = 0; i < m_Frame.size(); i += 4)
-        rgb.insert(rgb.end(), {m_Frame[i], m_Frame[i + 1], m_Frame[i + 2]});
     CTGAImage golden;
     const std::string goldenPath = std::string(MURKHAVEN_FIXTURES) + "/ui/ShopPage.tga";
     if (!golden.Create(goldenPath.c_str())) {
-        std::vector<unsigned char> bgr;
-        for (size_t i = 0; i < rgb.size(); i += 3)
-            bgr.insert(bgr.end(), {rgb[i + 2], rgb[i + 1], rgb[i]});
-        CTGAImage picture;
-        picture.SetWidth(kWidth);
-        picture.SetHeight(kHeight);
-        picture.SetFormat(IMAGE_FORMAT_BGR);
-        picture.SetData(bgr.data());
         const std::string written = std::string(MURKHAVEN_BIN_DIR) + "/ShopPage.tga";
-        ASSERT_TRUE(picture.Save(written.c_str()));
+        ASSERT_TRUE(SaveFrameAsTGA(written));
         FAIL() << "no golden image " << goldenPath << "; this frame was written to " << written;
     }
     ASSERT_EQ(golden.GetWidth(), static_cast<unsigned>(kWidth));
     ASSERT_EQ(golden.GetHeight(), static_cast<unsigned>(kHeight));
+    const std::vector<unsigned char> bgr = FrameToBGR(m_Frame);
     const unsigned char* expected = golden.GetData();
     // Software rasterisers may differ by a unit here and there; a moved or missing
     // glyph, bar or frame changes hundreds of pixels.
     unsigned different = 0;
-    for (size_t p = 0; p < rgb.size() / 3; ++p) {
-        const unsigned char* e = expected + p * 3;  // blue, green, red
-        const int d = std::max({std::abs(e[2] - rgb[p * 3]), std::abs(e[1] - rgb[p * 3 + 1]),
-                                std::abs(e[0] - rgb[p * 3 + 2])});
+    for (size_t i = 0; i < bgr.size(); i += 3) {
+        const int d = std::max({std::abs(expected[i] - bgr[i]), std::abs(expected[i + 1] - bgr[i + 1]),
+                                std::abs(expected[i + 2] - bgr[i + 2])});
         different += d > 24;
     }
     EXPECT_LT(different, 40u);

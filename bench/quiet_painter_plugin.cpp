@@ -1,6 +1,6 @@
-// The renderer plug-in of the font benchmark: a renderer that keeps the base state
-// cache and matrices but records nothing, so the numbers are the Engine's side of the
-// work, not a device's. The benchmark's factory loads it from beside the program.
+// The renderer plug-in of the drawing benchmarks that measure the game's side of the
+// work, not a device's: a renderer that keeps the base state cache and matrices but
+// records nothing. Each benchmark's factory loads it from beside the program.
 
 #include "CRecordingPainter.h"
 
@@ -9,6 +9,10 @@ namespace {
 class CQuietPainter : public CRecordingPainter {
 public:
     bool DrawIndexedArray(const unsigned*, IVertexBuffer* buffer, unsigned, int) override { return buffer != nullptr; }
+    bool DrawIndexedPrimitive(IIndexBuffer* indices, IVertexBuffer* buffer, unsigned) override
+    {
+        return indices != nullptr && buffer != nullptr;
+    }
     bool SetTexture(int, ITexture* texture) override { return texture != nullptr; }
     bool DisableTexture(int) override { return true; }
     bool SetMatrix(unsigned which, const tMatrix4x4& m) override { return IPainter::SetMatrix(which, m); }

@@ -1,0 +1,468 @@
+#include "CClientLevelManager.h"
+
+#include "CClientEffectNodes.h"
+#include "CClientLevelGeometry.h"
+#include "CLevelException.h"
+#include "CLevelSettings.h"
+#include "CLevelTileset.h"
+#include "CMeshAppearance.h"
+#include "CModelInstance.h"
+#include "CObjectiveFactory.h"
+#include "CParticleFactory.h"
+#include "CRendererFactory.h"
+#include "CSceneEmitter.h"
+#include "CSceneLight.h"
+#include "CSceneMesh.h"
+#include "CSceneSpatial.h"
+#include "CSceneSpatialEntity.h"
+#include "CSceneStatic.h"
+#include "CSceneTrail.h"
+#include "CTimer.h"
+#include "CTrailEffect.h"
+#include "IBaseCharacter.h"
+#include "IBaseEntity.h"
+#include "IPainter.h"
+#include "IVertexBuffer.h"
+#include "LevelTile.h"
+#include "ResourceTypes.h"
+#include "core/MemManager.h"
+
+namespace {
+
+const char* const kFile = "CClientLevelManager";
+
+[[noreturn]] void Fail(const char* message, long line)
+{
+    throw PYX::CLevelException(message, kFile, line);
+}
+
+template <typename T>
+T* MakeObject()
+{
+    T* object = nullptr;
+    return CMemManager::GetInstance()->AllocateObjectDirect(object, 1);
+}
+
+CSceneFrame* AsFrame(ISceneNode* node)
+{
+    return node && node->IsType(SCENE_NODE_FRAME) ? static_cast<CSceneFrame*>(node) : nullptr;
+}
+
+}  // namespace
+
+CClientLevelManager::CClientLevelManager() = default;
+
+CClientLevelManager::~CClientLevelManager()
+{
+    CClientLevelManager::Destroy();
+}
+
+void CClientLevelManager::CheckLayout(const char* invalidSettings, const char* invalidTileset, long line) const
+{
+    if (m_pLevelSettings == nullptr)
+        Fail(invalidSettings, line);
+    if (m_pLevelSettings->GetLevelTileset() == nullptr)
+        Fail(invalidTileset, line + 1);
+}
+
+CServerLevelManager::tWallTile* CClientLevelManager::FindWallTile(int16_t x, int16_t z, const char* noTile,
+                                                                  long line) const
+{
+    const auto found = m_WallTiles.find(PYX::TileKey(x, z));
+    if (found == m_WallTiles.end())
+        Fail(noTile, line);
+    return found->second;
+}
+
+// ---- lifecycle
+
+void CClientLevelManager::Create(const CLevelSettings* layout, unsigned)
+{
+    if (m_pLevelSettings != nullptr || m_SceneManager.GetSceneRoot() != nullptr)
+        Destroy();
+    m_pLevelSettings = layout;
+    m_SceneManager.Create();
+    m_nNextStaticMeshID = 0;
+    if (layout != nullptr)
+        SpawnLayout(*layout);
+    CObjectiveFactory::GetInstance()->SetClientLevelManager(this);
+    m_pRenderer = CRendererFactory::GetInstance()->GetRenderer();
+    GenerateLevelLightmaps();
+    CreateBlackPlane();
+}
+
+void CClientLevelManager::SpawnLayout(const CLevelSettings& layout)
+{
+    for (const auto& entry : layout.GetFloorTiles()) {
+        const CLevelSettings::tFloorTile& tile = *entry.second;
+        SpawnFloorTile(PYX::TileKeyX(entry.first), PYX::TileKeyZ(entry.first), tile.Textures[0], tile.Textures[1],
+                       tile.SpawnType, tile.pEntity, &tile.Orientation);
+    }
+    for (const auto& entry : layout.GetWallTiles()) {
+        const int16_t x = PYX::TileKeyX(entry.first), z = PYX::TileKeyZ(entry.first);
+        const CLevelSettings::tWallTile& tile = *entry.second;
+        SpawnWallTile(x, z, tile.RailTexture);
+        for (int16_t side = 0; side < 4; ++side) {
+            if (const CLevelSettings::tWall* wall = tile.pWalls[side])
+                SpawnWall(x, z, side, wall->Textures[0], wall->Textures[1]);
+            SpawnWallCap(x, z, side, tile.Caps[side]);
+        }
+    }
+    for (const auto& entry : layout.GetLights()) {
+        uint32_t scratch = 0;
+        SpawnLight(scratch, entry.second->Light, entry.first);
+    }
+    for (const auto& entry : layout.GetStaticMeshes()) {
+        const CLevelSettings::tStatic& mesh = *entry.second;
+        uint32_t scratch = 0;
+        SpawnStaticMesh(mesh.Position.x, mesh.Position.y, mesh.Position.z, mesh.Direction, entry.first, scratch);
+    }
+}
+
+// Opaque black over the whole quad-tree extent at the height of the rails; the render
+// pass draws it wherever no floor is seen.
+void CClientLevelManager::CreateBlackPlane()
+{
+    if (m_pRenderer == nullptr)
+        return;
+    m_pBlackPlane = m_pRenderer->CreateVertexBuffer();
+    m_pBlackPlane->Create(VERTEX_POSITION | VERTEX_COLOR, 4, true);
+    const tVector3 corners[4] = {
+        {-49152.0f, 3.0f, 49152.0f}, {49152.0f, 3.0f, 49152.0f}, {-49152.0f, 3.0f, -49152.0f}, {49152.0f, 3.0f, -49152.0f}};
+    m_pBlackPlane->SetPositions(corners);
+    for (unsigned i = 0; i < 4; ++i)
+        m_pBlackPlane->SetColor(i, 0xFF000000u);
+    m_pBlackPlane->Update();
+}
+
+void CClientLevelManager::Destroy()
+{
+    DeleteLightmaps();
+    m_RenderPass.ClearDrawLists();
+    CServerLevelManager::Destroy();
+}
+
+void CClientLevelManager::Render()
+{
+    m_RenderPass.Render(m_SceneManager, m_pRenderer, m_CameraCenter, m_pBlackPlane);
+}
+
+void CClientLevelManager::Update()
+{
+    const float dt = CTimer::GetInstance()->GetTimeSinceLast();
+    CMemManager* memory = CMemManager::GetInstance();
+    for (auto it = m_Emitters.begin(); it != m_Emitters.end();) {
+        if (it->second->GetEmitter()->UpdateTimer(dt)) {
+            ++it;
+            continue;
+        }
+        memory->DeleteObject(it->second);
+        it = m_Emitters.erase(it);
+    }
+    if (IVertexBuffer* particles = CParticleFactory::GetInstance()->GetVertBuffer())
+        particles->Update();
+    for (auto it = m_Trails.begin(); it != m_Trails.end();) {
+        CTrailEffect* trail = it->second->GetTrail();
+        if (trail != nullptr && trail->Update(dt)) {
+            ++it;
+            continue;
+        }
+        memory->DeleteObject(it->second);
+        it = m_Trails.erase(it);
+    }
+    for (IBaseCharacter* character : m_pCharacters) {
+        IBaseEntity* body = character ? character->GetEntity() : nullptr;
+        if (body != nullptr && body->GetSpatialNode() != nullptr)
+            m_SceneManager.ResolveCollision(body->GetSpatialNode());
+    }
+    m_SkillManager.Update(this);
+    m_SkillObjectManager.Update(this);
+    m_EntityManager.Update(this);
+    m_SceneManager.Update();
+}
+
+bool CClientLevelManager::KillEntity(uint16_t id)
+{
+    IBaseEntity* entity = m_EntityManager.GetEntity(id);
+    if (entity == nullptr)
+        return false;
+    if (entity->GetSpatialNode() != nullptr)
+        m_SceneManager.RemoveNode(entity->GetSpatialNode());
+    return m_EntityManager.DeleteEntity(id);
+}
+
+// ---- floor tiles
+
+// The misspelt Tileset message stays: callers match the texts.
+void CClientLevelManager::SpawnFloorTile(int16_t x, int16_t z, uint32_t texture0, uint32_t texture1,
+                                         uint32_t spawnType, const char* entity, const tVector3* orientation)
+{
+    CheckLayout("CClientLevelManager.SpawnFloorTile: Invalid Settings!",
+                "CClientLevelManager.SPawnFloorTile: Invalid Tileset!", 120);
+    try {
+        KillFloorTile(x, z);
+    } catch (const PYX::CLevelException&) {
+        // No tile there yet.
+    }
+    const CClientLevelGeometry::tFloorPiece piece = CClientLevelGeometry::MakeFloorTile(
+        m_ResourceBucket, m_pLevelSettings->GetLevelTileset(), x, z, texture0, texture1, spawnType);
+    tFloorTile* tile = MakeObject<tFloorTile>();
+    tile->pNode = piece.node;
+    tile->pModelInstance = piece.instance;
+    tile->pAppearance = piece.appearance;
+    tile->SpawnType = spawnType;
+    if (orientation != nullptr)
+        tile->Orientation = *orientation;
+    if (entity != nullptr && entity[0] != '\0') {
+        // Enemy settings, as on the server: one bucket refuses a name under two types.
+        try {
+            tile->pEntity = m_ResourceBucket.LoadResource(entity, RESOURCE_ENEMY_SETTINGS);
+        } catch (const PYX::CException&) {
+            tile->pEntity = nullptr;
+        }
+    }
+    const uint32_t key = PYX::TileKey(x, z);
+    m_FloorTiles[key] = tile;
+    m_SceneManager.AttachNode(piece.node);
+
+    if (spawnType == PYX::FLOOR_SPAWN_ENTRANCE)
+        m_nPlayerEntrance = key;
+    else if (spawnType == PYX::FLOOR_SPAWN_EXIT)
+        m_nPlayerExit = key;
+    if (const char* effect = CClientLevelGeometry::MarkerEffect(spawnType)) {
+        tMatrix4x4 centre;
+        CClientLevelGeometry::TileCentreMatrix(centre, x, z);
+        uint32_t scratch = 0;
+        SpawnEmitter(effect, centre, scratch, -1.0f, 1.0f, nullptr, nullptr, nullptr);
+    }
+}
+
+// ---- wall tiles, walls and caps
+
+void CClientLevelManager::SpawnWallTile(int16_t x, int16_t z, uint32_t railTexture)
+{
+    CheckLayout("CClientLevelManager.SpawnWallTile: Invalid Settings!",
+                "CClientLevelManager.SpawnWallTile: Invalid Tileset!", 170);
+    try {
+        KillWallTile(x, z);
+    } catch (const PYX::CLevelException&) {
+        // No tile there yet.
+    }
+    tWallTile* tile = MakeObject<tWallTile>();
+    tile->pAppearance = CClientLevelGeometry::MakeRailAppearance(m_pLevelSettings->GetLevelTileset(), railTexture);
+    CSceneSpatial* block = CClientLevelGeometry::MakeWallTileNode(x, z);
+    tile->pNode = block;
+    m_WallTiles[PYX::TileKey(x, z)] = tile;
+    m_SceneManager.AttachNode(block);
+}
+
+void CClientLevelManager::KillWallTile(int16_t x, int16_t z)
+{
+    tWallTile* tile = FindWallTile(x, z, "CClientLevelManager.KillWallTile: No tile found!", 190);
+    for (int16_t slot = 0; slot < 4; ++slot) {
+        if (tile->pWalls[slot] != nullptr)
+            KillWall(x, z, slot);
+        if (tile->pCaps[slot] != nullptr)
+            KillWallCap(x, z, slot);
+    }
+    RemoveAndDelete(tile->pNode);
+    CClientLevelGeometry::DestroyAppearance(tile->pAppearance);
+    CMemManager::GetInstance()->DeleteObject(tile);
+    m_WallTiles.erase(PYX::TileKey(x, z));
+}
+
+void CClientLevelManager::SpawnWall(int16_t x, int16_t z, int16_t side, uint32_t texture0, uint32_t texture1)
+{
+    if (!CClientLevelGeometry::IsSlot(side))
+        return;
+    if (m_WallTiles.count(PYX::TileKey(x, z)) == 0)
+        SpawnWallTile(x, z, PYX::NO_TEXTURE);
+    CheckLayout("CClientLevelManager.SpawnWall: Invalid Settings!", "CClientLevelManager.SpawnWall: Invalid Tileset!",
+                220);
+    try {
+        KillWall(x, z, side);
+    } catch (const PYX::CLevelException&) {
+        // No wall there yet.
+    }
+    tWallTile* tile = m_WallTiles.at(PYX::TileKey(x, z));
+    const CClientLevelGeometry::tWallPiece piece =
+        CClientLevelGeometry::MakeWall(m_ResourceBucket, m_pLevelSettings->GetLevelTileset(), AsFrame(tile->pNode),
+                                       side, texture0, texture1, tile->pAppearance);
+    tWallPart* wall = MakeObject<tWallPart>();
+    wall->pModelInstance = piece.instance;
+    wall->pAppearance = piece.appearance;
+    tile->pWalls[side] = wall;
+}
+
+void CClientLevelManager::KillWall(int16_t x, int16_t z, int16_t side)
+{
+    tWallTile* tile = FindWallTile(x, z, "CClientLevelManager.KillWall: No tile found!", 240);
+    if (!CClientLevelGeometry::IsSlot(side))
+        return;
+    tWallPart*& wall = tile->pWalls[side];
+    if (wall == nullptr)
+        Fail("CClientLevelManager.KillWall: No wall found!", 245);
+    CClientLevelGeometry::DestroyInstance(wall->pModelInstance);
+    CClientLevelGeometry::DestroyAppearance(wall->pAppearance);
+    CMemManager::GetInstance()->DeleteObject(wall);
+}
+
+void CClientLevelManager::SpawnWallCap(int16_t x, int16_t z, int16_t corner, uint32_t type)
+{
+    if (!CClientLevelGeometry::IsSlot(corner))
+        return;
+    if (m_WallTiles.count(PYX::TileKey(x, z)) == 0)
+        SpawnWallTile(x, z, PYX::NO_TEXTURE);
+    CheckLayout("CClientLevelManager.SpawnWallCap: Invalid Settings!",
+                "CClientLevelManager.SpawnWallCap: Invalid Tileset!", 260);
+    try {
+        KillWallCap(x, z, corner);
+    } catch (const PYX::CLevelException&) {
+        // No cap there yet.
+    }
+    if (type == 0)
+        return;
+    tWallTile* tile = m_WallTiles.at(PYX::TileKey(x, z));
+    tCapPart* cap = MakeObject<tCapPart>();
+    tile->pCaps[corner] = cap;
+    cap->pModelInstance =
+        CClientLevelGeometry::MakeWallCap(m_ResourceBucket, AsFrame(tile->pNode), corner, type, tile->pAppearance);
+}
+
+void CClientLevelManager::KillWallCap(int16_t x, int16_t z, int16_t corner)
+{
+    tWallTile* tile = FindWallTile(x, z, "CClientLevelManager.KillWallCap: No tile found!", 280);
+    if (!CClientLevelGeometry::IsSlot(corner))
+        return;
+    tCapPart*& cap = tile->pCaps[corner];
+    if (cap == nullptr)
+        Fail("CClientLevelManager.KillWallCap: No cap found!", 285);
+    CClientLevelGeometry::DestroyInstance(cap->pModelInstance);
+    CMemManager::GetInstance()->DeleteObject(cap);
+}
+
+// ---- static meshes and lights
+
+void CClientLevelManager::SpawnStaticMesh(float x, float y, float z, int16_t direction, uint32_t layoutID,
+                                          uint32_t& id)
+{
+    CheckLayout("CClientLevelManager.SpawnStaticMesh: Invalid Settings!",
+                "CClientLevelManager.SpawnStaticMesh: Invalid Tileset!", 300);
+    const CLevelSettings::tStatic* placed = m_pLevelSettings->GetStaticMesh(layoutID);
+    if (placed == nullptr)
+        return;
+    const CClientLevelGeometry::tStaticPiece piece = CClientLevelGeometry::MakeStaticMesh(
+        m_pLevelSettings->GetLevelTileset(), placed->Model, x, y, z, direction, m_nNextStaticMeshID);
+    if (piece.node == nullptr)
+        return;
+    tStatic* mesh = MakeObject<tStatic>();
+    mesh->LayoutID = layoutID;
+    mesh->ID = m_nNextStaticMeshID;
+    mesh->pNode = piece.node;
+    mesh->pModelInstance = piece.instance;
+    m_StaticMeshes[mesh->ID] = mesh;
+    m_SceneManager.AttachNode(piece.node);
+    id = m_nNextStaticMeshID++;
+}
+
+void CClientLevelManager::KillStaticMesh(uint32_t id)
+{
+    const auto found = m_StaticMeshes.find(id);
+    if (found == m_StaticMeshes.end())
+        Fail("CClientLevelManager.KillStaticMesh: No mesh found!", 330);
+    DeleteStatic(found->second);
+    m_StaticMeshes.erase(found);
+}
+
+void CClientLevelManager::SpawnLight(uint32_t& id, const CLightState& light, uint32_t number)
+{
+    id = m_nNextLightID++;
+    tLight* record = MakeObject<tLight>();
+    record->pNode = CClientLevelGeometry::MakeLight(id, light);
+    record->Number = number;
+    record->ID = id;
+    m_Lights[id] = record;
+    m_SceneManager.AttachNode(record->pNode);
+}
+
+void CClientLevelManager::KillLight(uint32_t id)
+{
+    const auto found = m_Lights.find(id);
+    if (found == m_Lights.end())
+        Fail("CClientLevelManager.KillLight: No light found!", 360);
+    CMemManager::GetInstance()->DeleteObject(found->second->pNode);
+    CMemManager::GetInstance()->DeleteObject(found->second);
+    m_Lights.erase(found);
+}
+
+// ---- effects
+
+void CClientLevelManager::SpawnEmitter(const char* file, const tMatrix4x4& placement, uint32_t& id, float lifetime,
+                                       float scale, const tColorf* colourA, const tColorf* colourB,
+                                       CSceneFrame* parent)
+{
+    CSceneEmitter* node =
+        CClientEffectNodes::SpawnEmitter(m_SceneManager, file, placement, lifetime, scale, colourA, colourB, parent);
+    id = m_nNextEmitterID++;
+    m_Emitters[id] = node;
+}
+
+void CClientLevelManager::KillEmitter(uint32_t id)
+{
+    const auto found = m_Emitters.find(id);
+    if (found == m_Emitters.end())
+        return;
+    CMemManager::GetInstance()->DeleteObject(found->second);
+    m_Emitters.erase(found);
+}
+
+void CClientLevelManager::SpawnTrail(CSceneFrame* a, CSceneFrame* b, tColorf& c0, tColorf& c1, tColorf& c2,
+                                     tColorf& c3, uint32_t& id, float life, float f0, float f1, uint32_t points,
+                                     CSceneFrame* parent)
+{
+    CSceneTrail* node =
+        CClientEffectNodes::SpawnTrail(m_SceneManager, a, b, c0, c1, c2, c3, life, f0, f1, points, parent);
+    id = m_nNextTrailID++;
+    m_Trails[id] = node;
+}
+
+void CClientLevelManager::KillTrail(uint32_t id)
+{
+    const auto found = m_Trails.find(id);
+    if (found == m_Trails.end())
+        return;
+    CMemManager::GetInstance()->DeleteObject(found->second);
+    m_Trails.erase(found);
+}
+
+// ---- lightmaps
+
+void CClientLevelManager::GenerateLightmap(CSceneMesh* mesh, CMeshAppearance* appearance, CSceneFrame* frame)
+{
+    m_Lightmaps.GenerateLightmap(m_SceneManager, m_pRenderer, mesh, appearance, frame);
+}
+
+void CClientLevelManager::GenerateLevelLightmaps()
+{
+    for (const auto& entry : m_WallTiles) {
+        tWallTile* tile = entry.second;
+        CSceneFrame* block = AsFrame(tile->pNode);
+        for (int16_t side = 0; side < 4; ++side) {
+            if (const tWallPart* wall = tile->pWalls[side])
+                GenerateLightmap(CClientLevelGeometry::FindMesh(wall->pModelInstance, "wallTile"), wall->pAppearance,
+                                 block);
+            if (side == 0)
+                GenerateLightmap(nullptr, tile->pAppearance, block);
+        }
+    }
+    for (const auto& entry : m_FloorTiles) {
+        tFloorTile* tile = entry.second;
+        GenerateLightmap(CClientLevelGeometry::FindMesh(tile->pModelInstance, "floorTileShape"), tile->pAppearance,
+                         AsFrame(tile->pNode));
+    }
+}
+
+void CClientLevelManager::DeleteLightmaps()
+{
+    m_Lightmaps.DeleteLightmaps();
+}
