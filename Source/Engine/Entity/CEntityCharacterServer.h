@@ -45,7 +45,7 @@ public:
     void AddResist(char oldCode, float oldValue, char newCode, float newValue);
 
     const std::vector<IBaseSkill*>& GetStarterSkills() const { return m_StarterSkills; }
-    CWeapon* GetCurrentWeapon() const { return m_pCurrentWeapon; }
+    CWeapon* GetCurrentWeapon() const override { return m_pCurrentWeapon; }
     void SetCurrentWeapon(CWeapon* weapon) { m_pCurrentWeapon = weapon; }
     uint32_t GetWeaponMinDamage() const { return m_nWeaponMinDamage; }
     uint32_t GetWeaponMaxDamage() const { return m_nWeaponMaxDamage; }

@@ -4,6 +4,7 @@
 #include "CEntitySettings.h"
 #include "CSceneSpatialEntity.h"
 #include "IBaseObjective.h"
+#include "CSkillServer.h"
 #include "IBaseSkill.h"
 #include "core/MemManager.h"
 
@@ -30,11 +31,23 @@ CSceneSpatial* CEntityServer::Init(const CEntitySettings* settings, uint16_t id,
     m_nCurMomentum = 0;
     m_nMaxMomentum = settings->GetMaxMomentum();
     m_nLevel = 1;
+    CreateSkills(*settings);
     m_pSpatialNode->SetupSphere(tVector3{0.0f, settings->GetOffset().y, 0.0f}, settings->GetRadius());
     m_pSpatialNode->SetDynamic(true);
     m_pSpatialNode->SetEntity(this);
     m_bValid = true;
     return m_pSpatialNode;
+}
+
+void CEntityServer::CreateSkills(const CEntitySettings& settings)
+{
+    for (const auto& entry : settings.GetSkills()) {
+        CSkillServer* skill = nullptr;
+        CMemManager::GetInstance()->AllocateObjectDirect(skill, 1);
+        skill->Init(entry.first, this, false);
+        m_Skills.push_back(skill);
+        m_SkillRequirements.push_back(entry.second);
+    }
 }
 
 bool CEntityServer::ActiveUpdate(float dt, CServerLevelManager* manager)

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CEffectOverTime;
+class CWeapon;
 class IBaseObjective;
 
 class CEntityServer : public IBaseEntity {
@@ -33,6 +34,8 @@ public:
     bool SetState(uint8_t state) override;
     // The id the killer id of this actor's victims receives.
     virtual uint16_t GetKillID() const { return m_nKillID; }
+    // The weapon a player body fights with; null for every other actor.
+    virtual CWeapon* GetCurrentWeapon() const { return nullptr; }
 
     // The actor owns the objective from then on.
     void AddObjective(IBaseObjective* objective);
@@ -47,6 +50,8 @@ public:
 
 protected:
     void RunEffects(CServerLevelManager* manager);
+    // One server skill per skill of the definition, in its order, with its requirement.
+    void CreateSkills(const CEntitySettings& settings);
 
     uint16_t m_nKillerID;
     uint16_t m_nKillID;

@@ -14,6 +14,8 @@
 #include "CSceneQuadNode.h"
 #include "CSceneSpatialEntity.h"
 #include "CSceneTrail.h"
+#include "CSkillObjectServer.h"
+#include "CSkillSettingsResource.h"
 #include "IBaseCharacter.h"
 #include "IBaseEntity.h"
 #include "IModel.h"
@@ -522,4 +524,24 @@ void CServerLevelManager::UnlistSkillsOf(IBaseEntity* body)
         while (skill != nullptr && std::find(listed.begin(), listed.end(), skill) != listed.end())
             m_SkillManager.RemoveSkill(skill);
     }
+}
+
+// Skill objects
+
+void CServerLevelManager::SpawnProjectile(unsigned, float multiplier, unsigned ownerID, const char* skill)
+{
+    const IResource* resource = m_ResourceBucket.LoadResource(skill, RESOURCE_SKILL_SETTINGS);
+    const CSkillSetting* setting = static_cast<const CSkillSettingsResource*>(resource)->GetSkillSettings();
+    IBaseEntity* owner = nullptr;
+    if (ownerID < kNumPlayers)
+        owner = m_pCharacters[ownerID] != nullptr ? m_pCharacters[ownerID]->GetEntity() : nullptr;
+    else if (ownerID <= 0xFFFFu)
+        owner = m_EntityManager.GetEntity(static_cast<uint16_t>(ownerID));
+    if (owner == nullptr || owner->GetSpatialNode() == nullptr)
+        return;
+    CSkillObjectServer* object = nullptr;
+    CMemManager::GetInstance()->AllocateObjectDirect(object, 1);
+    object->SetID(m_nNextSkillObjectID++);
+    object->Create(setting, owner, multiplier, this);
+    m_SkillObjectManager.AddSkillObject(object);
 }

@@ -145,6 +145,13 @@ public:
     // The centre and facing of a random enemy-spawn tile; false when there is none.
     virtual bool GetRandomEnemySpawnPosition(float& x, float& z, float& facingX, float& facingZ);
 
+    // Skill objects
+    // Fires the skill's projectile from the owner (a player slot for 0 to 3, else an
+    // actor) and queues it as a new skill object with the next skill-object id. The id
+    // argument is the client's; the server does not read it. Nothing, and no id taken,
+    // when the owner names nothing or a character without a body.
+    virtual void SpawnProjectile(unsigned id, float multiplier, unsigned ownerID, const char* skill);
+
     // Null when the tile has no record.
     const tFloorTile* GetFloorTile(int16_t x, int16_t z) const;
     // Clears the slot; the character stays where it is and is not deleted.

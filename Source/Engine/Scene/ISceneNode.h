@@ -20,6 +20,7 @@ enum SceneNodeType : uint32_t {
     SCENE_NODE_LIGHT = 0x100,
     SCENE_NODE_STATIC = 0x200,
     SCENE_NODE_TEXT = 0x400,
+    SCENE_NODE_SKILL_OBJECT = 0x1000,
     SCENE_NODE_TRAIL = 0x2000,
 };
 

@@ -11,4 +11,7 @@ public:
     CAreaCone(const CAreaCone&) = default;
     CAreaCone& operator=(const CAreaCone&) = default;
     ~CAreaCone() override;
+
+    std::vector<CEntityServer*>& DetectTargets(CEntityServer* caster, float range, float areaRange,
+                                               CServerLevelManager* manager, CSceneFrame* frame) override;
 };

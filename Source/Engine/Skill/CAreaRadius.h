@@ -10,4 +10,7 @@ public:
     CAreaRadius(const CAreaRadius&) = default;
     CAreaRadius& operator=(const CAreaRadius&) = default;
     ~CAreaRadius() override;
+
+    std::vector<CEntityServer*>& DetectTargets(CEntityServer* caster, float range, float areaRange,
+                                               CServerLevelManager* manager, CSceneFrame* frame) override;
 };

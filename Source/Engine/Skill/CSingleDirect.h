@@ -11,4 +11,7 @@ public:
     CSingleDirect(const CSingleDirect&) = default;
     CSingleDirect& operator=(const CSingleDirect&) = default;
     ~CSingleDirect() override;
+
+    std::vector<CEntityServer*>& DetectTargets(CEntityServer* caster, float range, float areaRange,
+                                               CServerLevelManager* manager, CSceneFrame* frame) override;
 };

@@ -10,4 +10,7 @@ public:
     CSingleTrack(const CSingleTrack&) = default;
     CSingleTrack& operator=(const CSingleTrack&) = default;
     ~CSingleTrack() override;
+
+    std::vector<CEntityServer*>& DetectTargets(CEntityServer* caster, float range, float areaRange,
+                                               CServerLevelManager* manager, CSceneFrame* frame) override;
 };
