@@ -39,8 +39,8 @@ end
 -- Dungeon level 1.
 function main()
     for player = 0, 3 do
-        AddKillObjective(player, "Zombie", 10)
-        AddKillObjective(player, "Ooze", 5)
+        AddKillObjective(player, "Zombie", 5)
+        AddKillObjective(player, "Ooze", 3)
         AddExploreObjective(player, 1)
     end
 end
