@@ -1,6 +1,8 @@
 #include "CApplication.h"
 
+#include "CClientGameState.h"
 #include "CHighScoreTable.h"
+#include "CHostGameState.h"
 #include "CIntroState.h"
 #include "CLog.h"
 #include "CMainMenuState.h"
@@ -8,6 +10,7 @@
 #include "CRenderConfig.h"
 #include "CRendererFactory.h"
 #include "CResourceManager.h"
+#include "CSinglePlayerState.h"
 #include "CSoundManager.h"
 #include "CTimer.h"
 #include "CXMLReader.h"
@@ -193,6 +196,11 @@ void CApplication::SwitchNow(IGameState* next)
         throw;
     }
     --m_nStateCalls;
+    // A state that gives up inside its Init (no server, no connection) leaves at once.
+    if (m_nStateCalls == 0 && m_bSwitchPending) {
+        m_bSwitchPending = false;
+        SwitchNow(m_pPendingState);
+    }
 }
 
 void CApplication::LogState(const IGameState* state)
@@ -228,6 +236,9 @@ void CApplication::TearDownStep(int step)
         m_bSwitchPending = false;
         CIntroState::DeleteInstance();
         CMainMenuState::DeleteInstance();
+        CSinglePlayerState::DeleteInstance();
+        CHostGameState::DeleteInstance();
+        CClientGameState::DeleteInstance();
         break;
     case 2:
         CParticleFactory::GetInstance()->DeleteInstance();

@@ -37,6 +37,8 @@ public:
     void Shutdown(InstanceHandle instance);
 
     IGameState* GetGameState() const { return m_pGameState; }
+    // A switch asked for inside a state call waits for that call to return.
+    bool IsSwitchPending() const { return m_bSwitchPending; }
     bool GetFriendlyFire() const { return m_bFriendlyFire; }
     void SetFriendlyFire(bool on) { m_bFriendlyFire = on; }
     WindowHandle GetWindow() const { return m_pWindow; }

@@ -3,11 +3,14 @@
 #include "CApplication.h"
 #include "CAVIFile.h"
 #include "CBitmapFont.h"
+#include "CClientGameState.h"
 #include "CFontResource.h"
 #include "CGammaControl.h"
 #include "CHighScoreTable.h"
+#include "CHostGameState.h"
 #include "CInputLostException.h"
 #include "CRenderConfig.h"
+#include "CSinglePlayerState.h"
 #include "CSoundManager.h"
 #include "CSoundResource.h"
 #include "CTextureResource.h"
@@ -342,8 +345,9 @@ void CMainMenuState::Accept(const char* label)
         ShowPage(PAGE_MAIN);
         break;
     case PAGE_MAIN:
-        // "New Game" starts the single-player state once the play states exist.
-        if (Is(label, "Multiplayer"))
+        if (Is(label, "New Game"))
+            ChangeGameState(CSinglePlayerState::GetInstance());
+        else if (Is(label, "Multiplayer"))
             ShowPage(PAGE_NETWORK);
         else if (Is(label, "Options"))
             ShowPage(PAGE_OPTIONS);
@@ -355,8 +359,9 @@ void CMainMenuState::Accept(const char* label)
             PYX::PostQuitMessage();
         break;
     case PAGE_NETWORK:
-        // "Net Host" starts the host state once the play states exist.
-        if (Is(label, "Net Client"))
+        if (Is(label, "Net Host"))
+            ChangeGameState(CHostGameState::GetInstance());
+        else if (Is(label, "Net Client"))
             ShowPage(PAGE_ADDRESS);
         else if (Is(label, "Back"))
             ShowPage(PAGE_MAIN);
@@ -399,8 +404,10 @@ void CMainMenuState::Accept(const char* label)
         AcceptJoyList(label);
         break;
     case PAGE_ADDRESS:
-        // "Join" hands the address to the client state once the play states exist.
-        if (Is(label, "Server Address")) {
+        if (Is(label, "Join")) {
+            if (CClientGameState::GetInstance()->SetServerAddress(m_szServerAddress.c_str()))
+                ChangeGameState(CClientGameState::GetInstance());
+        } else if (Is(label, "Server Address")) {
             m_szServerAddress += "_";
             m_bEditAddress = true;
         } else if (Is(label, "Back")) {

@@ -4,18 +4,23 @@
 #include <gtest/gtest.h>
 
 #include "CApplication.h"
+#include "CClientGameState.h"
 #include "CGammaControl.h"
+#include "CHostGameState.h"
 #include "CIntroState.h"
 #include "CMainMenuState.h"
 #include "CMinimapSettings.h"
 #include "CPauseMenu.h"
 #include "CRenderConfig.h"
 #include "CResourceManager.h"
+#include "CSinglePlayerState.h"
 #include "CSoundManager.h"
 #include "CTimer.h"
+#include "GamePort.h"
 #include "GameWindow.h"
 #include "CLevelSettings.h"
 #include "InputHandler.h"
+#include "NetSocket.h"
 #include "TestRenderer.h"
 #include "../input/InputTestSupport.h"
 #include "core/MemManager.h"
@@ -41,9 +46,17 @@ protected:
         CSoundManager::GetInstance()->Init();
         CInputHandler::GetInstance()->Initialize(nullptr, false);
         CTimer::GetInstance();
+        // "New Game" and "Net Host" start a game: on a port of its own, so suites run side by side.
+        PYX::Net::tSocket probe = PYX::Net::CreateDatagramSocket();
+        PYX::Net::BindSocket(probe, "127.0.0.1", 0);
+        SetGamePort(PYX::Net::GetLocalPort(probe));
+        PYX::Net::CloseSocket(probe);
     }
     void TearDown() override
     {
+        CSinglePlayerState::DeleteInstance();
+        CHostGameState::DeleteInstance();
+        CClientGameState::DeleteInstance();
         CIntroState::DeleteInstance();
         CMainMenuState::DeleteInstance();
         CApplication::DestroyInstance();

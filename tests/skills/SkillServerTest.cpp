@@ -1,6 +1,7 @@
 // Server skills: phase timing, projectiles, momentum, the hit rule and its weapon
 // modifiers, scripts and post effects.
 
+#include "CEntityCharacterServer.h"
 #include "CSkillSettingsResource.h"
 #include "CSkillObjectManager.h"
 #include "IBaseSkillObject.h"
@@ -282,6 +283,24 @@ TEST_F(SkillServer, ElementsScaleTheHitFireAgainstIceAndDarkAgainstAPlayersResis
     EXPECT_FLOAT_EQ(HitOnce(*claw, *player), full * 0.5f);
     EXPECT_EQ(player->lastResistElement, static_cast<int>(zombie->GetElementType()));
     EXPECT_NE(zombie->GetElementType(), 0u);
+}
+
+TEST_F(SkillServer, APlayerBodysOwnWeaponReachesTheElementRule)
+{
+    CEntityCharacterServer body;
+    ASSERT_NE(body.Init(Definition("Warrior.cfg", RESOURCE_ENTITY_SETTINGS), 0, 5.0f, 180.0f), nullptr);
+    Place(body, 0.0f, 0.0f, 0.0f, 1.0f);
+    tSettingValues v;
+    CSkillServer* skill = Give(body, Setting(v));
+    CEnemyServer* ooze = Enemy(11, 1.0f, 0.0f, "Ooze.cfg");
+    const float plain = HitOnce(*skill, *ooze);
+    CWeapon weapon;
+    weapon.SetPrefix(45, false);
+    weapon.SetPrefixStrength(40);
+    body.SetCurrentWeapon(&weapon);
+    ooze->SetHealth(ooze->GetMaxHealth());
+    EXPECT_FLOAT_EQ(HitOnce(*skill, *ooze), plain * 1.4f);
+    body.SetCurrentWeapon(nullptr);
 }
 
 TEST_F(SkillServer, ADamageHookReplacesTheEnginesDamageRecordAndCredit)

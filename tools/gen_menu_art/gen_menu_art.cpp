@@ -273,6 +273,37 @@ const tHelp kHelp[] = {
     {"ShopHelpSkills.dds", "Skills", "Choose four skills"},
 };
 
+// The lobby's backdrop (a door in a stone wall) and the pictures it shows while a
+// level loads.
+CImage Door()
+{
+    CImage image(256, 256, {48, 44, 40, 255});
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const int row = y / 16;
+            const bool joint = y % 16 == 0 || (x + (row % 2) * 16) % 32 == 0;
+            if (joint)
+                image.At(x, y) = {30, 27, 25, 255};
+        }
+    Rect(image, 80, 56, 176, 256, {60, 36, 18, 255});
+    for (int x = 88; x < 176; x += 22)
+        Rect(image, x, 64, x + 2, 256, {40, 24, 12, 255});
+    Rect(image, 156, 150, 164, 158, {200, 160, 60, 255});
+    return image;
+}
+
+const tHelp kLoading[] = {
+    {"HowToLoad.dds", "Loading", "Move, fight and find the exit"},
+    {"Loading1.dds", "Loading", "The dungeon wakes"},
+    {"GameGoalLoad.dds", "Loading", "Reach the exit of every level"},
+    {"Loading2.dds", "Loading", "Torches are lit"},
+    {"HUDLoad.dds", "Loading", "Watch health and momentum"},
+    {"Loading3.dds", "Loading", "Doors are barred"},
+    {"ShopLoad.dds", "Loading", "Spend experience in the shop"},
+    {"Loading4.dds", "Loading", "Creatures gather"},
+    {"Loading5.dds", "Loading", "The way down opens"},
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -301,6 +332,9 @@ int main(int argc, char** argv)
     ok &= WriteFile(out + "/velvetLRG.dds", DdsFile(Velvet()));
     for (const tHelp& help : kHelp)
         ok &= WriteFile(out + "/" + help.file, DdsFile(Card(text, 128, 128, {40, 30, 50, 255}, help.title, help.line)));
+    ok &= WriteFile(out + "/BGDoor4x3.dds", DdsFile(Door()));
+    for (const tHelp& loading : kLoading)
+        ok &= WriteFile(out + "/" + loading.file, DdsFile(Card(text, 128, 128, {25, 35, 30, 255}, loading.title, loading.line)));
     FT_Done_Face(face);
     FT_Done_FreeType(library);
     return ok ? 0 : 1;

@@ -4,8 +4,13 @@
 // call here is the single call point of its step.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+class IGameState;
 class IServerState;
+class ISubState;
+struct tLobbyPlayer;
 
 namespace LevelHandOver {
 
@@ -16,5 +21,14 @@ void LoadServerLevel(uint32_t seed, uint8_t rooms, uint8_t level);
 IServerState* GetServerLevelState();
 // Deletes the server states of the level and the shop.
 void DeleteServerStates();
+
+// The client side: each local lobby makes its copy of the level from the seed while
+// the lobby is still current, loads the rooms the server names, and hands over to
+// the level sub-state, which counts the players and deletes the lobby.
+void LoadClientLevel(IGameState* owner, uint32_t seed, uint8_t rooms, uint8_t level);
+void LoadClientRoom(const std::string& room, uint8_t level);
+// The sub-state that runs the level on a client; null while the game has none.
+ISubState* GetClientLevelSubState();
+void SetClientPlayerCount(int16_t slots, const std::vector<tLobbyPlayer>& players);
 
 }  // namespace LevelHandOver

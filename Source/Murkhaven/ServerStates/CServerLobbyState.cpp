@@ -1,9 +1,12 @@
 #include "CServerLobbyState.h"
 
+#include "CCharacterServer.h"
 #include "CGameServer.h"
+#include "CPlayState.h"
 #include "CTimer.h"
 #include "LevelHandOver.h"
 #include "ServerStage.h"
+#include "StartingGear.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -247,20 +250,28 @@ void CServerLobbyState::Advance(float seconds)
 void CServerLobbyState::StartLevel()
 {
     m_bLevelStarted = true;
+    IGameState* owner = CPlayState::FindHostingState();
     std::vector<tStageEntry> entries;
     for (const tLobbyPlayer& record : m_Players) {
-        if (record.m_nActive != 0)
-            entries.push_back(tStageEntry{record.m_nIndex, record.m_ClassEntry});
+        if (record.m_nActive == 0)
+            continue;
+        entries.push_back(tStageEntry{record.m_nIndex, record.m_ClassEntry});
+        if (owner != nullptr && record.m_nReady != 0)
+            owner->CreateServerCharacter(record.m_ClassEntry, record.m_Name, record.m_nIndex);
     }
     m_pServer->SetAcceptConnections(false);
     m_nSeed = static_cast<uint32_t>(std::time(nullptr));
     tLevelSeed seed;
     seed.m_nSeed = m_nSeed;
     seed.m_nRooms = static_cast<uint8_t>(entries.size() + kExtraRooms);
-    seed.m_nLevel = kFirstLevel;
+    seed.m_nLevel = owner != nullptr ? owner->GetLevelNumber() : kFirstLevel;
     m_pServer->Broadcast(m_Buffer, Messages::BuildLevelSeed(m_Buffer, sizeof m_Buffer, seed));
     LevelHandOver::LoadServerLevel(seed.m_nSeed, seed.m_nRooms, seed.m_nLevel);
     m_pServer->Broadcast(m_Buffer, Messages::BuildStageChange(m_Buffer, sizeof m_Buffer, entries));
+    CCharacterServer** characters = owner != nullptr ? owner->GetServerCharacters() : nullptr;
+    const int slots = std::min(static_cast<int>(m_Players.size()), static_cast<int>(IGameState::kNumSlots));
+    for (int slot = 0; characters != nullptr && slot < slots; ++slot)
+        StartingGear::Equip(characters[slot], m_Players[static_cast<size_t>(slot)].m_ClassEntry, true);
     IServerState* level = LevelHandOver::GetServerLevelState();
     if (level == nullptr)
         return;
