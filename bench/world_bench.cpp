@@ -3,7 +3,7 @@
 // carry 300 effects over time. The layout, the tileset and the creature definition are
 // loaded once, as in the game, so only the world is measured.
 
-#include "CEnemyServer.h"
+#include "CEntityServer.h"
 #include "CEnemySettingsResource.h"
 #include "CEffectOverTime.h"
 #include "CLevelSettings.h"
@@ -93,7 +93,8 @@ void BM_Update(benchmark::State& state)
         for (uint16_t i = 0; i < 100; ++i) {
             float x = 0, z = 0, fx = 0, fz = 1;
             level.GetRandomEnemySpawnPosition(x, z, fx, fz);
-            CEnemyServer* actor = nullptr;
+            // A plain server actor: an enemy without a target would stop walking.
+            CEntityServer* actor = nullptr;
             CMemManager::GetInstance()->AllocateObjectDirect(actor, 1);
             actor->Init(zombie->GetEnemySettings(), static_cast<uint16_t>(10 + i), 5, 180);
             actor->SetPosition(x, 0.0f, z);

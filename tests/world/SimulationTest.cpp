@@ -2,7 +2,6 @@
 // over time: reproducible, its records in update order, and nothing left after Destroy.
 
 #include "CEffectOverTime.h"
-#include "CEnemyServer.h"
 #include "CLevelSettings.h"
 #include "CSceneSpatialEntity.h"
 #include "Random.h"
@@ -39,11 +38,13 @@ protected:
             CTestCharacter player;
             level.GetCharacters()[0] = &player;
             PYX::Srand(7);
-            std::vector<CEnemyServer*> zombies;
+            // Plain server actors of the Zombie definition: an enemy hunts, and one
+            // that sees no target stops walking and leaves the active list.
+            std::vector<CEntityServer*> zombies;
             for (uint16_t i = 0; i < 100; ++i) {
                 float x = 0, z = 0, fx = 0, fz = 0;
                 EXPECT_TRUE(level.GetRandomEnemySpawnPosition(x, z, fx, fz));
-                CEnemyServer* zombie = Make<CEnemyServer>();
+                CEntityServer* zombie = Make<CEntityServer>();
                 zombie->Init(Zombie(level.GetResourceBucket()), static_cast<uint16_t>(10 + i), 5, 180);
                 zombie->SetPosition(x, 0.0f, z);
                 zombie->LevelTo(1 + i % 3);

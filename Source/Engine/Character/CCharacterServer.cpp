@@ -66,6 +66,9 @@ void CCharacterServer::Destroy()
         m_pBody->Kill();
         CMemManager::GetInstance()->DeleteObject(m_pBody);
     }
+    // The pet outlives its owner in the level; it must not reach back to this character.
+    if (CPetServer* pet = dynamic_cast<CPetServer*>(m_pPet))
+        pet->SetOwner(nullptr);
     m_pPet = nullptr;
 }
 
@@ -182,8 +185,14 @@ bool CCharacterServer::UseMomentumPotion()
 
 void CCharacterServer::SetPet(IBaseEntity* pet)
 {
-    if (m_pPet != nullptr && m_pPet != pet)
-        m_pPet->KillEntity();
+    // A replaced server pet dies without telling this character, which by then holds
+    // the new one.
+    if (m_pPet != nullptr && m_pPet != pet) {
+        if (CPetServer* old = dynamic_cast<CPetServer*>(m_pPet))
+            old->KillYourself();
+        else
+            m_pPet->KillEntity();
+    }
     m_pPet = pet;
 }
 

@@ -526,6 +526,212 @@ void CServerLevelManager::UnlistSkillsOf(IBaseEntity* body)
     }
 }
 
+// Creatures
+
+#include "CBossServer.h"
+#include "CBossSettingsResource.h"
+#include "CEnemyServer.h"
+#include "CEnemySettingsResource.h"
+#include "CEntitySettingsResource.h"
+#include "CGroupEntityServer.h"
+#include "CGroupServer.h"
+#include "CPetServer.h"
+#include "Matrix.h"
+#include "Vector.h"
+
+namespace {
+
+constexpr float kCreatureSightRange = 5.0f;
+constexpr float kCreatureFieldOfView = 180.0f;
+constexpr float kPetSightRange = 3.0f;
+constexpr uint32_t kIDSpace = 0x10000;
+
+// The counter's next usable id. Once its low 16 bits have wrapped, ids of live actors
+// are skipped too. False, with the counter as it was, when no id is free.
+bool TakeEntityID(uint32_t& counter, const CEntityManager& entities, uint16_t& id)
+{
+    const uint32_t start = counter;
+    for (uint32_t tries = 0; tries < kIDSpace; ++tries) {
+        const uint32_t value = counter++;
+        const auto candidate = static_cast<uint16_t>(value);
+        if (candidate < CServerLevelManager::kFirstEntityID || candidate == PYX::NO_ENTITY)
+            continue;
+        if (value >= kIDSpace && entities.GetEntity(candidate) != nullptr)
+            continue;
+        id = candidate;
+        return true;
+    }
+    counter = start;
+    return false;
+}
+
+// At (x, 0, z) looking along (fx, 0, fz); a zero facing looks along +z.
+void PlaceCreature(CSceneSpatial& node, float x, float z, float fx, float fz)
+{
+    tVector3 forward;
+    Vect3Normalize(forward, tVector3{fx, 0.0f, fz});
+    if (forward.x == 0.0f && forward.z == 0.0f)
+        forward = tVector3{0.0f, 0.0f, 1.0f};
+    const tVector3 up{0.0f, 1.0f, 0.0f};
+    tVector3 right;
+    Vect3Cross(right, up, forward);
+    tMatrix4x4 m;
+    MatrixIdentity(m);
+    m[0] = right.x;
+    m[1] = right.y;
+    m[2] = right.z;
+    m[4] = up.x;
+    m[5] = up.y;
+    m[6] = up.z;
+    m[8] = forward.x;
+    m[9] = forward.y;
+    m[10] = forward.z;
+    m[12] = x;
+    m[13] = 0.0f;
+    m[14] = z;
+    node.SetLocal(m);
+    node.SetDirty(true);
+}
+
+const CEnemySettings* LoadEnemyDefinition(CResourceBucket& bucket, const char* name)
+{
+    const auto* resource =
+        static_cast<const CEnemySettingsResource*>(bucket.LoadResource(name, RESOURCE_ENEMY_SETTINGS));
+    return resource != nullptr ? resource->GetEnemySettings() : nullptr;
+}
+
+const CBossSettings* LoadBossDefinition(CResourceBucket& bucket, const char* name)
+{
+    const auto* resource = static_cast<const CBossSettingsResource*>(bucket.LoadResource(name, RESOURCE_BOSS_SETTINGS));
+    return resource != nullptr ? resource->GetBossSettings() : nullptr;
+}
+
+const CEntitySettings* LoadPetDefinition(CResourceBucket& bucket, const char* name)
+{
+    const auto* resource =
+        static_cast<const CEntitySettingsResource*>(bucket.LoadResource(name, RESOURCE_ENTITY_SETTINGS));
+    return resource != nullptr ? resource->GetEntitySettings() : nullptr;
+}
+
+// Makes the actor and its node; null, with nothing left, when Init refuses.
+template <typename TActor, typename TSettings>
+TActor* MakeCreature(const TSettings* settings, uint16_t id, float sightRange)
+{
+    CMemManager* memory = CMemManager::GetInstance();
+    TActor* actor = nullptr;
+    memory->AllocateObjectDirect(actor, 1);
+    if (actor->Init(settings, id, sightRange, kCreatureFieldOfView) == nullptr)
+        memory->DeleteObject(actor);
+    return actor;
+}
+
+template <typename TActor, typename TSettings>
+bool SpawnSingle(CServerLevelManager& level, uint32_t& counter, const TSettings* settings, float x, float z,
+                 uint16_t& id, float fx, float fz, uint8_t toLevel)
+{
+    uint16_t newID = 0;
+    if (settings == nullptr || !settings->GetValid() || !TakeEntityID(counter, level.GetEntityManager(), newID))
+        return false;
+    TActor* actor = MakeCreature<TActor>(settings, newID, kCreatureSightRange);
+    if (actor == nullptr)
+        return false;
+    PlaceCreature(*actor->GetSpatialNode(), x, z, fx, fz);
+    actor->LevelTo(toLevel);
+    level.GetSceneManager().AttachNode(actor->GetSpatialNode());
+    level.GetEntityManager().AddEntity(actor);
+    id = newID;
+    return true;
+}
+
+}  // namespace
+
+bool CServerLevelManager::SpawnEnemy(float x, float z, const char* definition, uint16_t& id, float fx, float fz,
+                                     uint8_t level)
+{
+    const CEnemySettings* settings =
+        LoadEnemyDefinition(m_ResourceBucket, definition);
+    return SpawnSingle<CEnemyServer>(*this, m_nNextEntityID, settings, x, z, id, fx, fz, level);
+}
+
+bool CServerLevelManager::SpawnBoss(float x, float z, const char* definition, uint16_t& id, float fx, float fz,
+                                    uint8_t level)
+{
+    const CBossSettings* settings =
+        LoadBossDefinition(m_ResourceBucket, definition);
+    return SpawnSingle<CBossServer>(*this, m_nNextEntityID, settings, x, z, id, fx, fz, level);
+}
+
+bool CServerLevelManager::SpawnGroup(float x, float z, const char* definition, IGroup*& group, uint16_t*& ids,
+                                     uint16_t& groupID, unsigned count, float fx, float fz, uint8_t level)
+{
+    const CEnemySettings* settings =
+        LoadEnemyDefinition(m_ResourceBucket, definition);
+    if (settings == nullptr || !settings->GetValid())
+        return false;
+    CMemManager* memory = CMemManager::GetInstance();
+    CGroupServer* made = nullptr;
+    memory->AllocateObjectDirect(made, 1);
+    made->SetSkillManager(&m_SkillManager);
+    tVector3 position{x, 0.0f, z};
+    made->Init(position, groupID);
+    ids = nullptr;
+    if (count > 0)
+        memory->AllocateObjectDirect(ids, static_cast<int>(count));
+    for (unsigned i = 0; i < count; ++i) {
+        ids[i] = PYX::NO_ENTITY;
+        CGroupEntityServer* member = nullptr;
+        if (!TakeEntityID(m_nNextEntityID, m_EntityManager, ids[i]) ||
+            (member = MakeCreature<CGroupEntityServer>(settings, ids[i], kCreatureSightRange)) == nullptr)
+            continue;
+        PlaceCreature(*member->GetSpatialNode(), x, z, fx, fz);
+        m_SceneManager.AttachNode(member->GetSpatialNode());
+        member->LevelTo(level);
+        made->AddEntity(member);
+    }
+    m_EntityManager.AddGroup(made);
+    group = made;
+    return true;
+}
+
+bool CServerLevelManager::SpawnPet(unsigned slot, const char* definition, uint16_t& id, uint8_t level)
+{
+    if (slot >= kNumPlayers || m_pCharacters[slot] == nullptr)
+        return false;
+    IBaseCharacter* owner = m_pCharacters[slot];
+    const IBaseEntity* body = owner->GetEntity();
+    if (body == nullptr || body->GetSpatialNode() == nullptr)
+        return false;
+    const CEntitySettings* settings =
+        LoadPetDefinition(m_ResourceBucket, definition);
+    uint16_t newID = 0;
+    if (settings == nullptr || !settings->GetValid() || !TakeEntityID(m_nNextEntityID, m_EntityManager, newID))
+        return false;
+    CPetServer* pet = MakeCreature<CPetServer>(settings, newID, kPetSightRange);
+    if (pet == nullptr)
+        return false;
+    pet->SetOwner(owner);
+    const tVector3 at = body->GetSpatialNode()->GetLocalPosition();
+    pet->GetSpatialNode()->SetLocalPosition(tVector3{at.x, 0.0f, at.z});
+    pet->GetSpatialNode()->SetDirty(true);
+    pet->LevelTo(level);
+    m_SceneManager.AttachNode(pet->GetSpatialNode());
+    m_EntityManager.AddEntity(pet);
+    id = newID;
+    return true;
+}
+
+bool CServerLevelManager::KillEntity(unsigned id)
+{
+    if (id > PYX::NO_ENTITY)
+        return false;
+    IBaseEntity* actor = m_EntityManager.GetEntity(static_cast<uint16_t>(id));
+    if (actor == nullptr)
+        return false;
+    if (actor->GetSpatialNode() != nullptr)
+        m_SceneManager.RemoveNode(actor->GetSpatialNode());
+    return m_EntityManager.DeleteEntity(static_cast<uint16_t>(id));
+}
+
 // Skill objects
 
 void CServerLevelManager::SpawnProjectile(unsigned, float multiplier, unsigned ownerID, const char* skill)

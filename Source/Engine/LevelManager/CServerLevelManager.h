@@ -145,6 +145,29 @@ public:
     // The centre and facing of a random enemy-spawn tile; false when there is none.
     virtual bool GetRandomEnemySpawnPosition(float& x, float& z, float& facingX, float& facingZ);
 
+    // Creatures. The spawns load their definition through the bucket (a missing file
+    // throws the resource exception with nothing made) and return false, with nothing
+    // made and no id taken, for a definition that is not valid. Each actor takes the
+    // next entity id (10, 11, ...; after the counter's low 16 bits wrap, ids below 10,
+    // 0xFFFF and ids of live actors are skipped), stands at (x, 0, z) facing (fx, 0, fz)
+    // ((0, 0, 1) for a zero facing), is levelled to level, attached to the scene and
+    // handed to the entity manager; group members only through their group.
+    // ids: a new array of count ids made through the memory manager, which the caller
+    // deletes; null for a count of 0.
+    virtual bool SpawnGroup(float x, float z, const char* definition, IGroup*& group, uint16_t*& ids,
+                            uint16_t& groupID, unsigned count, float fx, float fz, uint8_t level);
+    virtual bool SpawnEnemy(float x, float z, const char* definition, uint16_t& id, float fx, float fz,
+                            uint8_t level);
+    virtual bool SpawnBoss(float x, float z, const char* definition, uint16_t& id, float fx, float fz,
+                           uint8_t level);
+    // A pet of the slot's character, placed on its body; false for a slot above 3, an
+    // empty slot or a character without a body or body node.
+    virtual bool SpawnPet(unsigned slot, const char* definition, uint16_t& id, uint8_t level);
+    // Takes the actor's node out of the scene and deletes the actor (its skills leave
+    // the skill manager first). False when no actor has the id; a group member is
+    // found, taken out of the scene, but not deleted (false).
+    virtual bool KillEntity(unsigned id);
+
     // Skill objects
     // Fires the skill's projectile from the owner (a player slot for 0 to 3, else an
     // actor) and queues it as a new skill object with the next skill-object id. The id
