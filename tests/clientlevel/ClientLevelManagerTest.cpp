@@ -245,3 +245,16 @@ TEST_F(ClientLevelTest, UpdateDeletesATimedEmitterOnlyAfterItsLastParticle)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClientLevelTest, BothKillEntityFormsStayCallableAndRefuseAnUnknownId)
+{
+    CClientLevelManager& m = *m_pManager;
+    CServerLevelManager& base = m;
+    EXPECT_FALSE(m.KillEntity(static_cast<uint16_t>(40)));
+    EXPECT_FALSE(m.KillEntity(40u));
+    EXPECT_FALSE(base.KillEntity(0x10000u));
+}
+
+}  // namespace

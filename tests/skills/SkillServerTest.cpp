@@ -153,8 +153,9 @@ TEST_F(SkillServer, AFinisherChargesByTheOwnersMomentumShareAndSpendsIt)
         m_Level.GetSkillManager().RemoveSkill(finisher);
         EXPECT_EQ(owner->GetCurMomentum(), 0);
         EXPECT_FLOAT_EQ(HitOnce(*finisher, *body), plain * c.factor);
-        if (c.factor > 0.0f)
+        if (c.factor > 0.0f) {
             EXPECT_EQ(Damage().back().kind, DAMAGE_KIND_FINISHER);
+        }
         body->SetHealth(body->GetMaxHealth());
     }
 }

@@ -27,7 +27,7 @@ public:
         IncreaseHealth(-damage);
         return damage;
     }
-    float GetResistByType(int element, unsigned strength) override
+    float GetResistByType(int element, unsigned) override
     {
         lastResistElement = element;
         return resist;

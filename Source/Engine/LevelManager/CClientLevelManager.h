@@ -59,7 +59,9 @@ public:
                     uint32_t& id, float life, float f0, float f1, uint32_t points, CSceneFrame* parent) override;
 
     // Takes the actor's node out of the scene, then deletes it through the entity
-    // manager; false for an id that names no live actor.
+    // manager; false for an id that names no live actor. The base's overload (any
+    // unsigned id) stays callable on a client too.
+    using CServerLevelManager::KillEntity;
     virtual bool KillEntity(uint16_t id);
 
     // Lightmaps.
