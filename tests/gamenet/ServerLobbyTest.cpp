@@ -264,8 +264,9 @@ TEST(ClassFile, ReadsItsLinesAndRefusesFilesWithoutAClassOrWithPaths)
         std::string error;
         EXPECT_EQ(CServerLobbyState::ReadClassFile(path.c_str(), classes, error), c.accepted);
         EXPECT_EQ(classes, c.classes);
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_NE(error.find(path), std::string::npos) << "the error names the file: " << error;
+        }
         std::remove(path.c_str());
     }
     std::vector<std::string> classes;
