@@ -142,11 +142,6 @@ void CClientLevelManager::Destroy()
     CServerLevelManager::Destroy();
 }
 
-void CClientLevelManager::Render()
-{
-    m_RenderPass.Render(m_SceneManager, m_pRenderer, m_CameraCenter, m_pBlackPlane);
-}
-
 void CClientLevelManager::Update()
 {
     const float dt = CTimer::GetInstance()->GetTimeSinceLast();

@@ -9,7 +9,6 @@
 // Create and taken down by Destroy, so one manager builds level after level. Create, the
 // spawners and the kill operations call one another through the virtual table.
 
-#include "CLevelRenderPass.h"
 #include "CLightmapBaker.h"
 #include "CServerLevelManager.h"
 
@@ -30,8 +29,6 @@ public:
     void Create(const CLevelSettings* layout, unsigned dungeonLevel) override;
     // The lightmaps, then everything the base holds.
     void Destroy() override;
-    // One drawn frame; the camera's matrices and the camera centre are set before.
-    virtual void Render();
     // One client frame: emitters, the particle buffer, trails, the players pushed out of
     // walls, skills, skill objects, actors, then the scene's moved nodes.
     void Update() override;
@@ -84,5 +81,4 @@ private:
     void CreateBlackPlane();
 
     CLightmapBaker m_Lightmaps;
-    CLevelRenderPass m_RenderPass;
 };

@@ -173,8 +173,7 @@ void CServerLevelManager::Destroy()
     }
     m_Lights.clear();
     // Render fills these with nodes that are gone now.
-    for (std::list<CSceneQuadNode*>& list : m_DrawLists)
-        list.clear();
+    m_RenderPass.ClearDrawLists();
 
     m_SceneManager.Destroy();
     DestroyAndDelete(m_pBlackPlane);
@@ -184,6 +183,11 @@ void CServerLevelManager::Destroy()
     m_EnemySpawns.clear();
     m_nPlayerEntrance = PYX::NO_TILE;
     m_nPlayerExit = PYX::NO_TILE;
+}
+
+void CServerLevelManager::Render()
+{
+    m_RenderPass.Render(m_SceneManager, m_pRenderer, m_CameraCenter, m_pBlackPlane);
 }
 
 void CServerLevelManager::Update()

@@ -14,6 +14,7 @@
 // (3x, 0, 3z) and its centre at (3x + 1.5, 0, 3z - 1.5).
 
 #include "CEntityManager.h"
+#include "CLevelRenderPass.h"
 #include "CResourceBucket.h"
 #include "CSceneManager.h"
 #include "CSkillManager.h"
@@ -116,6 +117,9 @@ public:
     virtual void Destroy();
     // One server frame: actors, skills, skill objects, then the scene's moved nodes.
     virtual void Update();
+    // Draws the level's scene with the renderer's current matrices (the level render
+    // pass). The server never calls it; every client runs it unchanged.
+    virtual void Render();
     // Throw a PYX::CLevelException when the tile has no record.
     virtual void KillFloorTile(int16_t x, int16_t z);
     virtual void SpawnFloorTile(int16_t x, int16_t z, uint32_t texture0, uint32_t texture1, uint32_t spawnType,
@@ -243,7 +247,7 @@ protected:
     tLightMap m_Lights;
     tVector3 m_CameraCenter;
     IPainter* m_pRenderer;
-    std::list<CSceneQuadNode*> m_DrawLists[kNumDrawLists];
+    CLevelRenderPass m_RenderPass;
     CSkillManager m_SkillManager;
     CSkillObjectManager m_SkillObjectManager;
     IVertexBuffer* m_pBlackPlane;
