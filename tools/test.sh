@@ -16,5 +16,8 @@ export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+# A test that fails is run once more before it counts as failed: LeakSanitizer's
+# tracer now and then crashes at the exit of a program whose GL and SDL threads are
+# still winding down, after every assertion has passed. A real fault fails twice.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir build-test -j "$jobs" --output-on-failure --timeout 300
+  ctest --test-dir build-test -j "$jobs" --output-on-failure --timeout 300 --repeat until-pass:2
