@@ -15,6 +15,7 @@
 #include "IPainter.h"
 #include "ResourceTypes.h"
 #include "core/MemManager.h"
+#include "RendererHold.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,34 +25,6 @@ namespace {
 
 constexpr unsigned kEffectsPerBody = 20;
 constexpr float kFrame = 1.0f / 60.0f;
-
-// The Warrior's model loads through the real renderer.
-class CRendererHold {
-public:
-    CRendererHold()
-    {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        if (!CRendererFactory::GetInstance()->Create(1))
-            return;
-        WindowHandle window = nullptr;
-        m_pRenderer = CRendererFactory::GetInstance()->GetRenderer();
-        if (!m_pRenderer->Create(window, nullptr, nullptr, "Murkhaven", 64, 64, true, tBufferParams()))
-            m_pRenderer = nullptr;
-        CResourceManager::GetInstance()->RegisterDefaultDirectories();
-    }
-    ~CRendererHold()
-    {
-        CResourceManager::KillInstance();
-        if (m_pRenderer != nullptr)
-            m_pRenderer->Destroy();
-        CRendererFactory::GetInstance()->Destroy();
-        CRendererFactory::KillInstance();
-    }
-    bool Ready() const { return m_pRenderer != nullptr; }
-
-private:
-    IPainter* m_pRenderer = nullptr;
-};
 
 // Half the effects tick every frame, half every half second; heals and hurts balance
 // on an invincible body, so nobody dies while measured.

@@ -17,6 +17,7 @@
 #include "Random.h"
 #include "ResourceTypes.h"
 #include "core/MemManager.h"
+#include "RendererHold.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,33 +26,6 @@
 #include <vector>
 
 namespace {
-
-class CRendererHold {
-public:
-    CRendererHold()
-    {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        if (!CRendererFactory::GetInstance()->Create(1))
-            return;
-        WindowHandle window = nullptr;
-        m_pRenderer = CRendererFactory::GetInstance()->GetRenderer();
-        if (!m_pRenderer->Create(window, nullptr, nullptr, "Murkhaven", 64, 64, true, tBufferParams()))
-            m_pRenderer = nullptr;
-        CResourceManager::GetInstance()->RegisterDefaultDirectories();
-    }
-    ~CRendererHold()
-    {
-        CResourceManager::KillInstance();
-        if (m_pRenderer != nullptr)
-            m_pRenderer->Destroy();
-        CRendererFactory::GetInstance()->Destroy();
-        CRendererFactory::KillInstance();
-    }
-    bool Ready() const { return m_pRenderer != nullptr; }
-
-private:
-    IPainter* m_pRenderer = nullptr;
-};
 
 // A character that is only its body: what the creatures look up.
 class CBodyCharacter : public IBaseCharacter {

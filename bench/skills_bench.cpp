@@ -17,6 +17,7 @@
 #include "Random.h"
 #include "ResourceTypes.h"
 #include "core/MemManager.h"
+#include "RendererHold.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,34 +25,6 @@
 #include <sstream>
 
 namespace {
-
-// The creatures' models load through the real renderer.
-class CRendererHold {
-public:
-    CRendererHold()
-    {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        if (!CRendererFactory::GetInstance()->Create(1))
-            return;
-        WindowHandle window = nullptr;
-        m_pRenderer = CRendererFactory::GetInstance()->GetRenderer();
-        if (!m_pRenderer->Create(window, nullptr, nullptr, "Murkhaven", 64, 64, true, tBufferParams()))
-            m_pRenderer = nullptr;
-        CResourceManager::GetInstance()->RegisterDefaultDirectories();
-    }
-    ~CRendererHold()
-    {
-        CResourceManager::KillInstance();
-        if (m_pRenderer != nullptr)
-            m_pRenderer->Destroy();
-        CRendererFactory::GetInstance()->Destroy();
-        CRendererFactory::KillInstance();
-    }
-    bool Ready() const { return m_pRenderer != nullptr; }
-
-private:
-    IPainter* m_pRenderer = nullptr;
-};
 
 float Spread(float extent)
 {

@@ -16,40 +16,13 @@
 #include "IPainter.h"
 #include "ResourceTypes.h"
 #include "core/MemManager.h"
+#include "RendererHold.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
 namespace {
-
-// The tileset's and the creature's models load through the real renderer.
-class CRendererHold {
-public:
-    CRendererHold()
-    {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        if (!CRendererFactory::GetInstance()->Create(1))
-            return;
-        WindowHandle window = nullptr;
-        m_pRenderer = CRendererFactory::GetInstance()->GetRenderer();
-        if (!m_pRenderer->Create(window, nullptr, nullptr, "Murkhaven", 64, 64, true, tBufferParams()))
-            m_pRenderer = nullptr;
-        CResourceManager::GetInstance()->RegisterDefaultDirectories();
-    }
-    ~CRendererHold()
-    {
-        CResourceManager::KillInstance();
-        if (m_pRenderer != nullptr)
-            m_pRenderer->Destroy();
-        CRendererFactory::GetInstance()->Destroy();
-        CRendererFactory::KillInstance();
-    }
-    bool Ready() const { return m_pRenderer != nullptr; }
-
-private:
-    IPainter* m_pRenderer = nullptr;
-};
 
 void BM_Create(benchmark::State& state)
 {

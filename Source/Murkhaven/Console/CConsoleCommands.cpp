@@ -43,14 +43,27 @@ void Print(const char* format, ...)
     CConsole::GetInstance()->AddLine(line);
 }
 
-bool ServerGame()
+// Whether a server game runs; outside one the wrong-state line is printed.
+bool ServerGame(const char* wrongState)
 {
-    return GameMode == 2 || GameMode == 3;
+    const bool server = GameMode == 2 || GameMode == 3;
+    if (!server)
+        Print("%s", wrongState);
+    return server;
 }
 
 bool LevelStage()
 {
     return ServerStage == SERVER_STAGE_LEVEL;
+}
+
+// Whether the level stage runs; outside it the wrong-stage line is printed.
+bool LevelStage(const char* wrongStage)
+{
+    const bool level = LevelStage();
+    if (!level)
+        Print("%s", wrongStage);
+    return level;
 }
 
 // The running level, null (with the wrong-stage line printed) outside one.
@@ -204,10 +217,8 @@ int CConsoleCommands::Spawn(lua_State* state, bool boss)
     const char* config = ConfigName(state, 3);
     if (config == nullptr)
         return 0;
-    if (!ServerGame()) {
-        Print("%s", kWrongGameState);
+    if (!ServerGame(kWrongGameState))
         return 0;
-    }
     if (IConsoleLevel* running = RunningLevel(kWrongSubState))
         SpawnMany(running, boss, x, z, config, spawns, level);
     return 0;
@@ -230,10 +241,8 @@ int CConsoleCommands::SpawnOn(lua_State* state)
     const char* config = ConfigName(state, 1);
     if (config == nullptr)
         return 0;
-    if (!ServerGame()) {
-        Print("%s", kWrongGameState);
+    if (!ServerGame(kWrongGameState))
         return 0;
-    }
     IConsoleLevel* running = RunningLevel(kWrongSubState);
     if (running == nullptr)
         return 0;
@@ -262,10 +271,8 @@ int CConsoleCommands::SpawnPet(lua_State* state)
     const char* config = ConfigName(state, 2);
     if (config == nullptr)
         return 0;
-    if (!ServerGame()) {
-        Print("%s", kWrongGameState);
+    if (!ServerGame(kWrongGameState))
         return 0;
-    }
     IConsoleLevel* running = RunningLevel(kWrongSubState);
     if (running == nullptr)
         return 0;
@@ -285,10 +292,8 @@ int CConsoleCommands::KillEntity(lua_State* state)
         Print("Incorrect Parameter: 1");
         return 0;
     }
-    if (!ServerGame()) {
-        Print("%s", kWrongGameStateAlt);
+    if (!ServerGame(kWrongGameStateAlt))
         return 0;
-    }
     IConsoleLevel* running = RunningLevel(kWrongSubStateAlt);
     if (running == nullptr)
         return 0;
@@ -307,14 +312,10 @@ int CConsoleCommands::GetPosition(lua_State* state)
         Print("Incorrect Parameter: 1");
         return 0;
     }
-    if (!ServerGame()) {
-        Print("%s", kWrongGameStateAlt);
+    if (!ServerGame(kWrongGameStateAlt))
         return 0;
-    }
-    if (!LevelStage()) {
-        Print("%s", kWrongSubStateAlt);
+    if (!LevelStage(kWrongSubStateAlt))
         return 0;
-    }
     const int id = ToInt(state, last);
     float x = 0.0f, z = 0.0f;
     if (PlanarPosition(FindEntity(id), x, z))
@@ -340,10 +341,8 @@ int CConsoleCommands::GetEntHealth(lua_State* state)
     const int last = lua_gettop(state);
     if (last < 1 || !lua_isnumber(state, last))
         return 0;
-    if (!ServerGame()) {
-        Print("%s", kWrongGameStateAlt);
+    if (!ServerGame(kWrongGameStateAlt))
         return 0;
-    }
     const IBaseEntity* entity = LevelStage() ? FindEntity(ToInt(state, last)) : nullptr;
     if (entity == nullptr)
         return 0;
@@ -373,14 +372,10 @@ int CConsoleCommands::GodMode(lua_State* state)
         Print("%s", kInvalidPlayer);
         return 0;
     }
-    if (!ServerGame()) {
-        Print("%s", kWrongGameStateAlt);
+    if (!ServerGame(kWrongGameStateAlt))
         return 0;
-    }
-    if (!LevelStage()) {
-        Print("Wrong server state for this function");
+    if (!LevelStage("Wrong server state for this function"))
         return 0;
-    }
     IBaseEntity* body = Body(player);
     if (body == nullptr) {
         Print("Player not found");
@@ -393,10 +388,8 @@ int CConsoleCommands::GodMode(lua_State* state)
 
 int CConsoleCommands::NextLevel(lua_State* state)
 {
-    if (!ServerGame()) {
-        Print("%s", kWrongGameState);
+    if (!ServerGame(kWrongGameState))
         return 0;
-    }
     IConsoleLevel* running = RunningLevel(kWrongSubState);
     if (running == nullptr)
         return 0;
@@ -409,14 +402,10 @@ int CConsoleCommands::NextLevel(lua_State* state)
 
 int CConsoleCommands::Die(lua_State* state)
 {
-    if (!ServerGame()) {
-        Print("%s", kWrongGameState);
+    if (!ServerGame(kWrongGameState))
         return 0;
-    }
-    if (!LevelStage()) {
-        Print("%s", kWrongSubState);
+    if (!LevelStage(kWrongSubState))
         return 0;
-    }
     const int count = lua_gettop(state);
     if (count > 1) {
         Print("Invalid number of arguments to this function");
@@ -445,10 +434,8 @@ int CConsoleCommands::GiveItem(lua_State* state)
         Print("Incorrect Parameter: 1");
         return 0;
     }
-    if (!ServerGame()) {
-        Print("%s", kWrongGameStateAlt);
+    if (!ServerGame(kWrongGameStateAlt))
         return 0;
-    }
     IConsoleLevel* running = RunningLevel(kWrongSubStateAlt);
     if (running == nullptr)
         return 0;

@@ -218,18 +218,15 @@ void CGameServer::SendAll(const char* message, int16_t length)
 
 void CGameServer::Broadcast(const char* message, int16_t length)
 {
-    if (m_pServer == nullptr || length <= 0)
-        return;
-    for (int slot = 0; slot < m_nMaxPlayers; ++slot) {
-        const tPlayerFlags& flags = m_Flags[static_cast<size_t>(slot)];
-        if (flags.m_nEntered == 0 || flags.m_nReady == 0)
-            continue;
-        m_nBytesSent += length;
-        SendToSlot(message, length, slot);
-    }
+    SendToReady(message, length, false);
 }
 
 void CGameServer::BroadcastUDP(const char* message, int16_t length)
+{
+    SendToReady(message, length, true);
+}
+
+void CGameServer::SendToReady(const char* message, int16_t length, bool udp)
 {
     if (m_pServer == nullptr || length <= 0)
         return;
@@ -238,6 +235,9 @@ void CGameServer::BroadcastUDP(const char* message, int16_t length)
         if (flags.m_nEntered == 0 || flags.m_nReady == 0)
             continue;
         m_nBytesSent += length;
-        m_pServer->SendUDP(message, static_cast<uint16_t>(length), slot);
+        if (udp)
+            m_pServer->SendUDP(message, static_cast<uint16_t>(length), slot);
+        else
+            SendToSlot(message, length, slot);
     }
 }

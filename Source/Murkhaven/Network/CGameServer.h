@@ -72,6 +72,8 @@ private:
     bool IsOccupied(int slot) const;
     void Dispatch(const char* message, int16_t length, int slot);
     void SendToSlot(const char* message, int16_t length, int slot);
+    // To every player who has entered and is ready, over UDP or the reliable link.
+    void SendToReady(const char* message, int16_t length, bool udp);
     // Closes the slot's connection now; its notice follows at the next safe point.
     void DropSlot(int slot);
     void DeliverLeftNotices();
