@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace gamenet {
@@ -113,13 +114,33 @@ inline bool WaitFor(const std::function<bool()>& condition)
 }
 
 // A port the kernel just handed out and took back: suites run side by side.
+// Whether a TCP listener and a UDP socket both bind the port on loopback now.
+inline bool PortIsFree(uint16_t port)
+{
+    PYX::Net::tSocket stream = PYX::Net::CreateStreamSocket();
+    PYX::Net::SetReuseAddress(stream);
+    const bool listens = PYX::Net::BindSocket(stream, "127.0.0.1", port) && PYX::Net::ListenSocket(stream, 1);
+    PYX::Net::CloseSocket(stream);
+    PYX::Net::tSocket datagram = PYX::Net::CreateDatagramSocket();
+    const bool binds = PYX::Net::BindSocket(datagram, "127.0.0.1", port);
+    PYX::Net::CloseSocket(datagram);
+    return listens && binds;
+}
+
+// A port for one test's game, free for TCP and UDP alike. It lies below the range the
+// system gives outgoing connections, so another test's client cannot take it between
+// the pick and the host, and each process walks its own stretch of ports first.
 inline uint16_t PickFreePort()
 {
-    PYX::Net::tSocket probe = PYX::Net::CreateDatagramSocket();
-    PYX::Net::BindSocket(probe, "127.0.0.1", 0);
-    const uint16_t port = PYX::Net::GetLocalPort(probe);
-    PYX::Net::CloseSocket(probe);
-    return port;
+    constexpr uint16_t kFirst = 20000, kLast = 29999;
+    static uint16_t next = static_cast<uint16_t>(kFirst + (getpid() % 500) * 20);
+    for (int tries = 0; tries <= kLast - kFirst; ++tries) {
+        const uint16_t port = next;
+        next = next >= kLast ? kFirst : static_cast<uint16_t>(next + 1);
+        if (PortIsFree(port))
+            return port;
+    }
+    return 0;
 }
 
 struct tLocalPlayer {
