@@ -498,17 +498,7 @@ void CMainMenuState::LeftRight(int dir, const char* label)
         m_MenuSounds.PlayCycle();
         break;
     case PAGE_MINIMAP:
-        if (Is(label, "Enabled"))
-            m_Minimap.ToggleEnabled();
-        else if (Is(label, "Size"))
-            m_Minimap.StepSize(dir);
-        else if (Is(label, "Zoom"))
-            m_Minimap.StepZoom(dir);
-        else if (Is(label, "Location X"))
-            m_Minimap.StepLocationX(dir);
-        else if (Is(label, "Location Y"))
-            m_Minimap.StepLocationY(dir);
-        else
+        if (!m_Minimap.StepByLabel(label, dir))
             return;
         m_MenuSounds.PlayCycle();
         break;

@@ -4,6 +4,7 @@
 #include "CBinaryReader.h"
 #include "CBinaryWriter.h"
 #include "FileSystem.h"
+#include "StringCompare.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +75,24 @@ bool CMinimapSettings::Save(const char* path) const
 {
     const std::vector<unsigned char> bytes = Encode();
     return PYX::WriteFileAtomically(PYX::ResolvePath(path), std::string(bytes.begin(), bytes.end()));
+}
+
+bool CMinimapSettings::StepByLabel(const char* label, int dir)
+{
+    const auto is = [label](const char* text) { return label != nullptr && PYX::StrICmp(label, text) == 0; };
+    if (is("Enabled"))
+        ToggleEnabled();
+    else if (is("Size"))
+        StepSize(dir);
+    else if (is("Zoom"))
+        StepZoom(dir);
+    else if (is("Location X"))
+        StepLocationX(dir);
+    else if (is("Location Y"))
+        StepLocationY(dir);
+    else
+        return false;
+    return true;
 }
 
 void CMinimapSettings::StepSize(int dir)

@@ -34,6 +34,9 @@ public:
     void StepLocationX(int dir);
     void StepLocationY(int dir);
     void ToggleEnabled() { m_bEnabled = !m_bEnabled; }
+    // The step of the value a settings page labels ("Enabled", "Size", "Zoom",
+    // "Location X", "Location Y", without regard to case); false for another label.
+    bool StepByLabel(const char* label, int dir);
 
     float m_Location[3];
     float m_fSize;

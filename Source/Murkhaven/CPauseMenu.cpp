@@ -201,17 +201,7 @@ void CPauseMenu::HandleMinimap(const tMenuInput& in, const char* label)
 {
     const int dir = in.left ? -1 : in.right ? 1 : 0;
     if (dir != 0) {
-        if (Is(label, "Enabled"))
-            m_Minimap.ToggleEnabled();
-        else if (Is(label, "Size"))
-            m_Minimap.StepSize(dir);
-        else if (Is(label, "Zoom"))
-            m_Minimap.StepZoom(dir);
-        else if (Is(label, "Location X"))
-            m_Minimap.StepLocationX(dir);
-        else if (Is(label, "Location Y"))
-            m_Minimap.StepLocationY(dir);
-        else
+        if (!m_Minimap.StepByLabel(label, dir))
             return;
         m_Sounds.PlayCycle();
         return;
