@@ -15,7 +15,7 @@ if(hud_pixel_sources)
   add_executable(test_hud_pixels ${hud_pixel_sources})
   target_include_directories(test_hud_pixels PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
   target_link_libraries(test_hud_pixels PRIVATE ${MURKHAVEN_TEST_LIBS} GTest::gtest GTest::gtest_main)
-  add_dependencies(test_hud_pixels Fresco)
+  add_dependencies(test_hud_pixels Fresco animation_samples audio_samples)
   gtest_discover_tests(test_hud_pixels
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     DISCOVERY_MODE PRE_TEST
