@@ -48,7 +48,8 @@ IPainter* Renderer()
 #ifdef HUD_BENCH_RECORDING
         const bool created = made->Create(window, kWidth, kHeight, true, tBufferParams());
 #else
-        const bool created = made->Create(window, nullptr, nullptr, "Murkhaven", kWidth, kHeight, true, tBufferParams());
+        const bool created =
+            made->Create(window, nullptr, nullptr, "Murkhaven", kWidth, kHeight, true, tBufferParams());
 #endif
         if (!created)
             return static_cast<IPainter*>(nullptr);

@@ -16,9 +16,10 @@
 
 namespace {
 
-const char* const kPictures[] = {"hud.tga",         "hudcolour.tga",      "health.tga",           "mom.tga",
-                                 "Hudoverlay.tga",  "HudGameOver.tga",    "hudDeath.tga",         "minimapOverlay.tga",
-                                 "minimapBlip.tga", "minimapArrow.tga",   "SkillHealthPotion.tga", "SkillMomentumPotion.tga"};
+const char* const kPictures[] = {"hud.tga",          "hudcolour.tga",         "health.tga",
+                                 "mom.tga",          "Hudoverlay.tga",        "HudGameOver.tga",
+                                 "hudDeath.tga",     "minimapOverlay.tga",    "minimapBlip.tga",
+                                 "minimapArrow.tga", "SkillHealthPotion.tga", "SkillMomentumPotion.tga"};
 
 std::vector<std::string> FilesIn(const char* folder)
 {

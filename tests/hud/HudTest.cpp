@@ -284,7 +284,8 @@ TEST_F(HudTest, SelectedPotionsShowOnlyTheKindsTheCharacterHas)
 
 TEST_F(HudTest, WithoutACharacterThePanelStaysOffAndDrawsNothing)
 {
-    ASSERT_TRUE(m_pHud->Create("hud.tga", "hudcolour.tga", "health.tga", "mom.tga", "Hudoverlay.tga", kScale, 3, kAspect));
+    ASSERT_TRUE(
+        m_pHud->Create("hud.tga", "hudcolour.tga", "health.tga", "mom.tga", "Hudoverlay.tga", kScale, 3, kAspect));
     m_pHud->SetCharacter(static_cast<CCharacterClient*>(nullptr));
     EXPECT_FALSE(m_pHud->SetActive(true));
     m_pHud->Update();
@@ -306,8 +307,9 @@ TEST_F(HudTest, MissingRequiredPicturesFailCreateAndOptionalOnesAreLeftOut)
     const char* required[3][3] = {{"none.tga", "health.tga", "mom.tga"},
                                   {"hud.tga", "none.tga", "mom.tga"},
                                   {"hud.tga", "health.tga", "none.tga"}};
-    for (const auto& names : required) {
-        EXPECT_FALSE(m_pHud->Create(names[0], "hudcolour.tga", names[1], names[2], "Hudoverlay.tga", kScale, 3, kAspect));
+    for (const auto &names : required) {
+        EXPECT_FALSE(
+            m_pHud->Create(names[0], "hudcolour.tga", names[1], names[2], "Hudoverlay.tga", kScale, 3, kAspect));
         EXPECT_EQ(m_pHud->GetHealthBuffer(), nullptr);
         EXPECT_EQ(CMemManager::GetInstance()->GetTotalBytes(), before);
     }
@@ -321,9 +323,11 @@ TEST_F(HudTest, MissingRequiredPicturesFailCreateAndOptionalOnesAreLeftOut)
 TEST_F(HudTest, WithoutTheDeathPictureThePanelHasNoClock)
 {
     CScratchFolder folder;
-    for (const char* name : {"hud.tga", "health.tga", "mom.tga", "HudGameOver.tga", "SkillHealthPotion.tga",
-                             "SkillMomentumPotion.tga"})
-        ASSERT_EQ(std::system(("cp Resources/Graphics/Textures/" + std::string(name) + " '" + folder.Path() + "/'").c_str()), 0);
+    for (const char* name :
+         {"hud.tga", "health.tga", "mom.tga", "HudGameOver.tga", "SkillHealthPotion.tga", "SkillMomentumPotion.tga"}) {
+        const std::string copy = "cp Resources/Graphics/Textures/" + std::string(name) + " '" + folder.Path() + "/'";
+        ASSERT_EQ(std::system(copy.c_str()), 0);
+    }
     CResourceManager::GetInstance()->SetResourceDirectory(RESOURCE_TEXTURE, (folder.Path() + "/").c_str());
     ASSERT_TRUE(MakeHud(nullptr, nullptr));
     EXPECT_EQ(m_pHud->GetClockBuffer(), nullptr);

@@ -339,7 +339,8 @@ void CHud::Update()
     const IBaseEntity* body = m_pCharacter->GetEntity();
     if (body != nullptr) {
         SetGauge(true, Fraction(body->GetCurHealth(), body->GetMaxHealth()));
-        SetGauge(false, Fraction(static_cast<float>(body->GetCurMomentum()), static_cast<float>(body->GetMaxMomentum())));
+        SetGauge(false,
+                 Fraction(static_cast<float>(body->GetCurMomentum()), static_cast<float>(body->GetMaxMomentum())));
     }
     UpdateClock();
 }

@@ -211,12 +211,15 @@ TEST_F(HudScreenTest, PanelsShowThePlayerColoursAndTheMapItsFloorOnlyInsideItsCi
                 const tVector3& at = character->GetEntity()->GetSpatialNode()->GetWorldCenter();
                 nearMark = nearMark || std::hypot(at.x - wx, at.z - wz) < 3.0f;
             }
-            const int column = static_cast<int>(std::floor(wx / 3.0f)), row = static_cast<int>(std::floor(wz / 3.0f)) + 1;
-            const bool floor = m_pLevel->GetFloorTile(static_cast<int16_t>(column), static_cast<int16_t>(row)) != nullptr;
+            const int column = static_cast<int>(std::floor(wx / 3.0f)),
+                      row = static_cast<int>(std::floor(wz / 3.0f)) + 1;
+            const bool floor =
+                m_pLevel->GetFloorTile(static_cast<int16_t>(column), static_cast<int16_t>(row)) != nullptr;
             const tPixel was = At(before, px, py), is = At(after, px, py);
             if (d < 0.6f && !nearMark && floor) {
                 ++floorInside;
-                EXPECT_TRUE(is.r > is.b + 30 && is.r > 120) << px << "," << py << ": " << is.r << " " << is.g << " " << is.b;
+                EXPECT_TRUE(!(is == was) && is.r > is.b + 30 && is.r > 120)
+                    << px << "," << py << ": " << is.r << " " << is.g << " " << is.b;
             } else if (d < 0.6f && !nearMark) {
                 EXPECT_EQ(is, was) << px << "," << py << " (no floor)";
             } else if (d > 1.05f) {
