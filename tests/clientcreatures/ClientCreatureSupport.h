@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         m_nBaseline = CMemManager::GetInstance()->GetTotalBytes();
-        m_pRenderer = OpenTestRenderer(160, 120);
+        m_pRenderer = OpenTestRenderer(m_nWidth, m_nHeight);
         ASSERT_NE(m_pRenderer, nullptr);
         CResourceManager::GetInstance()->RegisterDefaultDirectories();
         ASSERT_TRUE(CParticleFactory::GetInstance()->RenderSetup(m_pRenderer));
@@ -132,6 +132,9 @@ protected:
 
     CResourceBucket m_Bucket;
     CClientLevelManager* m_pLevel = nullptr;
+    // The window; a fixture that reads its frame back may set a larger one.
+    int m_nWidth = 160;
+    int m_nHeight = 120;
 
 private:
     IPainter* m_pRenderer = nullptr;
