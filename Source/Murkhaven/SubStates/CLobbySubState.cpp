@@ -249,7 +249,7 @@ CCharacterClient* CLobbySubState::Figure(int cls) const
     return cls >= 0 && cls < static_cast<int>(m_Figures.size()) ? m_Figures[static_cast<size_t>(cls)] : nullptr;
 }
 
-const CCharacterClient* CLobbySubState::GetSlotFigure(int slot) const
+CCharacterClient* CLobbySubState::SlotFigure(int slot) const
 {
     const tLobbyPlayer* record = IsSlot(slot) ? Record(slot) : nullptr;
     return record != nullptr && record->m_nActive != 0 ? Figure(record->m_nClass) : nullptr;
@@ -540,7 +540,7 @@ void CLobbySubState::RenderFigures()
     m_pRenderer->SetMatrix(MATRIX_PROJECTION, m_Camera3D.GetPerspectiveMatrix());
     m_pRenderer->SetMatrix(MATRIX_VIEW, m_Camera3D.GetViewMatrix());
     for (int slot = 0; slot < kSlots; ++slot) {
-        CCharacterClient* figure = const_cast<CCharacterClient*>(GetSlotFigure(slot));
+        CCharacterClient* figure = SlotFigure(slot);
         if (figure == nullptr)
             continue;
         const float x = FigureX(slot);

@@ -78,7 +78,7 @@ public:
     // The figure of a class; null for a class without one or an index outside the list.
     const CCharacterClient* GetFigure(int cls) const { return Figure(cls); }
     // The figure Render draws for a slot: that of the class of its active record.
-    const CCharacterClient* GetSlotFigure(int slot) const;
+    const CCharacterClient* GetSlotFigure(int slot) const { return SlotFigure(slot); }
     // Where a slot's figure stands, along x.
     static float FigureX(int slot);
 
@@ -90,6 +90,7 @@ private:
     tLobbyPlayer* Record(int slot);
     const tLobbyPlayer* Record(int slot) const;
     CCharacterClient* Figure(int cls) const;
+    CCharacterClient* SlotFigure(int slot) const;
     CCharacterClient* CreateFigure(const std::string& classLine);
     void DestroyFigures();
     std::string FigureEntryName(int cls) const;
