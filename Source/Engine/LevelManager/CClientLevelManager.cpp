@@ -507,13 +507,7 @@ void CClientLevelManager::DeleteLightmaps()
 
 bool CClientLevelManager::IsSafeSkillFileName(const char* name)
 {
-    if (name == nullptr)
-        return false;
-    const size_t length = strnlen(name, kMaxSkillFileName + 1);
-    if (length == 0 || length > kMaxSkillFileName)
-        return false;
-    const std::string text(name, length);
-    return text.find_first_of("/\\") == std::string::npos && text.find("..") == std::string::npos;
+    return IsSafeResourceName(name, kMaxSkillFileName);
 }
 
 void CClientLevelManager::LogProjectileError(const char* what, const char* skill)
