@@ -65,6 +65,21 @@ float Distance2(const tVector3& a, const tVector3& b)
     return dx * dx + dy * dy + dz * dz;
 }
 
+// The velocity at most limit long, in its own direction; huge finite values are
+// scaled down first so their squares cannot overflow.
+tVector3 ClampSpeed(const tVector3& velocity, float limit)
+{
+    const float largest = std::max({std::fabs(velocity.x), std::fabs(velocity.y), std::fabs(velocity.z)});
+    if (largest <= 0.0f)
+        return velocity;
+    const tVector3 unit{velocity.x / largest, velocity.y / largest, velocity.z / largest};
+    const float length = std::sqrt(unit.x * unit.x + unit.y * unit.y + unit.z * unit.z);
+    if (largest * length <= limit)
+        return velocity;
+    const float scale = limit / length;
+    return tVector3{unit.x * scale, unit.y * scale, unit.z * scale};
+}
+
 void LogLevel(const std::string& text) { CLog::GetInstance()->CreateNode("LevelError", text.c_str(), nullptr); }
 
 CEntityServer* ServerBody(CCharacterServer* character)
@@ -517,12 +532,7 @@ void CServerLevelState::HandleVelocity(const char* message, int16_t length, int 
             continue;
         if (!std::isfinite(record.m_fX) || !std::isfinite(record.m_fY) || !std::isfinite(record.m_fZ))
             continue;
-        tVector3 velocity{record.m_fX, record.m_fY, record.m_fZ};
-        const float speed = std::sqrt(Distance2(velocity, tVector3{0.0f, 0.0f, 0.0f}));
-        if (speed > kMaxSpeed) {
-            const float scale = kMaxSpeed / speed;
-            velocity = tVector3{velocity.x * scale, velocity.y * scale, velocity.z * scale};
-        }
+        tVector3 velocity = ClampSpeed(tVector3{record.m_fX, record.m_fY, record.m_fZ}, kMaxSpeed);
         m_pCharacters[record.m_nSlot]->SetVelocity(velocity);
     }
 }
