@@ -516,16 +516,15 @@ bool CClientLevelManager::IsSafeSkillFileName(const char* name)
     return text.find_first_of("/\\") == std::string::npos && text.find("..") == std::string::npos;
 }
 
-void CClientLevelManager::SpawnProjectile(unsigned id, float multiplier, unsigned ownerID, const char* skill)
+void CClientLevelManager::LogProjectileError(const char* what, const char* skill)
 {
-    if (!IsSafeSkillFileName(skill)) {
-        const std::string name = skill != nullptr ? std::string(skill, strnlen(skill, kMaxSkillFileName)) : "";
-        CLog::GetInstance()->CreateNode("ProjectileError",
-                                        ("CClientLevelManager::SpawnProjectile(): Refused skill file name: " + name)
-                                            .c_str(),
-                                        nullptr);
-        return;
-    }
+    const std::string name = skill != nullptr ? std::string(skill, strnlen(skill, kMaxSkillFileName)) : "";
+    const std::string text = std::string("CClientLevelManager::SpawnProjectile(): ") + what + ": " + name;
+    CLog::GetInstance()->CreateNode("ProjectileError", text.c_str(), nullptr);
+}
+
+const CSkillSetting* CClientLevelManager::LoadProjectileSkill(const char* skill)
+{
     const CSkillSetting* setting = nullptr;
     try {
         const IResource* resource = m_ResourceBucket.LoadResource(skill, RESOURCE_SKILL_SETTINGS);
@@ -533,8 +532,23 @@ void CClientLevelManager::SpawnProjectile(unsigned id, float multiplier, unsigne
     } catch (PYX::CResourceException& error) {
         // Only this projectile is lost; the message handling goes on.
         error.Process();
+        return nullptr;
+    }
+    // A file that is missing or refused still gives a setting, one without a name.
+    if (setting == nullptr || setting->GetName()[0] == '\0') {
+        LogProjectileError("Skill file did not load", skill);
+        return nullptr;
+    }
+    return setting;
+}
+
+void CClientLevelManager::SpawnProjectile(unsigned id, float multiplier, unsigned ownerID, const char* skill)
+{
+    if (!IsSafeSkillFileName(skill)) {
+        LogProjectileError("Refused skill file name", skill);
         return;
     }
+    const CSkillSetting* setting = LoadProjectileSkill(skill);
     IBaseEntity* owner = ownerID <= 0xFFFFu ? PYX::FindActor(static_cast<uint16_t>(ownerID), *this) : nullptr;
     if (setting == nullptr || owner == nullptr)
         return;

@@ -16,6 +16,7 @@
 class CMeshAppearance;
 class CSceneFrame;
 class CSceneMesh;
+class CSkillSetting;
 
 class CClientLevelManager : public CServerLevelManager {
 public:
@@ -94,6 +95,11 @@ public:
     void SpawnProjectile(unsigned id, float multiplier, unsigned ownerID, const char* skill) override;
     // Whether a skill file name from the network may be loaded.
     static bool IsSafeSkillFileName(const char* name);
+
+private:
+    static void LogProjectileError(const char* what, const char* skill);
+    // Null, logged, when the file does not load.
+    const CSkillSetting* LoadProjectileSkill(const char* skill);
 
 public:
     // Creatures and hit numbers
