@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+class CCharacterServer;
 class CGameServer;
 class IBaseSkill;
 class IGameState;
@@ -80,6 +81,7 @@ private:
     CServerShopState& operator=(const CServerShopState&) = delete;
 
     static bool IsSlot(int slot) { return slot >= 0 && slot < kSlots; }
+    CCharacterServer* Character(int slot) const;
     void TakeOwner();
     void OpenPlayer(int slot);
     void SendOpen();
@@ -93,6 +95,7 @@ private:
     void StepSkills(int slot);
     void Input(int slot, uint16_t flags);
     uint16_t MoveCursor(int slot, uint16_t flags);
+    void MoveListCursor(int slot, bool up);
     uint16_t AssignSkill(int slot, uint16_t flags);
     void SetStage(int slot, uint8_t stage, uint32_t gold = 0);
     void Broadcast(int16_t length);
