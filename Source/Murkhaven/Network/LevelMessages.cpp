@@ -1,6 +1,7 @@
 #include "LevelMessages.h"
 
 #include "CBinaryReader.h"
+#include "CItemForm.h"
 #include "CLootHandler.h"
 #include "CMessageWriter.h"
 #include "Messages.h"
@@ -469,8 +470,12 @@ bool ReadSpawnEmitter(const char* message, int length, tSpawnEmitter& spawn)
 
 bool ReadGiveItem(const char* message, int length, uint8_t& slot, const char*& form, int& formLength)
 {
-    if (Payload(message, length, MSG_GIVE_ITEM) == nullptr || !IsSlot(MessagePlayer(message)) ||
-        length == kMessageHeaderSize)
+    if (Payload(message, length, MSG_GIVE_ITEM) == nullptr || !IsSlot(MessagePlayer(message)))
+        return false;
+    tItemForm read;
+    size_t consumed = 0;
+    const size_t size = static_cast<size_t>(length - kMessageHeaderSize);
+    if (!CItemForm::Read(Payload(message, length, MSG_GIVE_ITEM), size, read, consumed) || consumed != size)
         return false;
     slot = MessagePlayer(message);
     form = message + kMessageHeaderSize;

@@ -180,7 +180,8 @@ bool ReadSpawnPet(const char* message, int length, tSpawnPet& spawn);
 bool ReadSpawnGroup(const char* message, int length, tSpawnGroup& spawn);
 bool ReadSpawnProjectile(const char* message, int length, tSpawnProjectile& spawn);
 bool ReadSpawnEmitter(const char* message, int length, tSpawnEmitter& spawn);
-// The slot (0-3) and the item form, which points into the message.
+// The slot (0-3) and the item form, which points into the message; refused unless
+// the form is whole and fills the message.
 bool ReadGiveItem(const char* message, int length, uint8_t& slot, const char*& form, int& formLength);
 
 // --- Server to client: lists of one frame, built in parts (see the top); 0 when

@@ -112,7 +112,6 @@ private:
     void PlaceCharacters(CCharacterServer** characters);
     void ChooseSpawnTypes();
     void PlaceGroups();
-    void RunObjectiveScript();
     void TearDown();
 
     // Messages from the clients.
@@ -122,6 +121,8 @@ private:
     void HandleLoaded(const char* message, int16_t length, int slot);
     // A slot whose connection speaks for it: its own, or any in single-player.
     bool SpeaksFor(int connection, int slot) const;
+    // Every awaited report is in: the clients hear it and the tick starts.
+    void StartRunning();
 
     // Tick steps.
     bool FindGroupCentre(tVector3& centre) const;
