@@ -75,9 +75,9 @@ bool Host(CGameServer& server)
 }
 
 template <typename Condition>
-bool Pump(CGameServer& server, std::vector<tClient>& clients, Condition done)
+bool Pump(CGameServer& server, std::vector<tClient>& clients, Condition done, int rounds = 5000)
 {
-    for (int i = 0; i < 5000 && !done(); ++i) {
+    for (int i = 0; i < rounds && !done(); ++i) {
         server.Poll();
         for (tClient& c : clients)
             c.client.Pump();
@@ -169,7 +169,9 @@ void BM_ServerLevelTick(benchmark::State& state)
         for (tClient& c : clients)
             c.client.Pump();
     }
-    Pump(server, clients, [] { return false; });
+    // The last datagrams arrive; the server's frames in between take no game time.
+    timer->Step(0.0f);
+    Pump(server, clients, [] { return false; }, 50);
     std::sort(samples.begin(), samples.end());
     const auto at = [&](double q) { return samples[std::min(samples.size() - 1, size_t(q * double(samples.size())))]; };
     long long bytes = 0;
