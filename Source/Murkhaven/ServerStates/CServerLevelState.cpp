@@ -182,6 +182,8 @@ void CServerLevelState::Init(CGameServer* server)
     m_nRunning = 0;
     m_fWipeCountdown = 0.0f;
     if (!m_bLoaded) {
+        CServerLobbyState::DeleteInstance();
+        CServerShopState::DeleteInstance();
         FailLoad();
         return;
     }
