@@ -1,24 +1,50 @@
 #include "LevelHandOver.h"
 
+#include "CLevelSubState.h"
+#include "CServerLevelState.h"
+#include "CServerShopState.h"
 #include "Messages.h"
-
-// The level and shop server states arrive with the level; until then a game ends
-// its run at the level start, with the lobby no longer current.
 
 namespace LevelHandOver {
 
-void LoadServerLevel(uint32_t, uint8_t, uint8_t) {}
+void LoadServerLevel(uint32_t seed, uint8_t rooms, uint8_t level)
+{
+    // A level that cannot be built is reported by the level state's Init.
+    CServerLevelState::GetInstance()->LoadLevel(seed, rooms, level);
+}
 
-IServerState* GetServerLevelState() { return nullptr; }
+IServerState* GetServerLevelState()
+{
+    // A level that no play state hosts has no characters and nobody to tell of a
+    // failure: the server keeps its lobby.
+    CServerLevelState* level = CServerLevelState::Peek();
+    return level != nullptr && level->GetGameState() != nullptr ? level : nullptr;
+}
 
-void DeleteServerStates() {}
+void DeleteServerStates()
+{
+    CServerLevelState::DeleteInstance();
+    CServerShopState::DeleteInstance();
+}
 
-void LoadClientLevel(IGameState*, uint32_t, uint8_t, uint8_t) {}
+void LoadClientLevel(IGameState* owner, uint32_t seed, uint8_t rooms, uint8_t level)
+{
+    CLevelSubState::GetInstance()->LoadLevelSettings(owner, seed, rooms, level);
+}
 
-void LoadClientRoom(const std::string&, uint8_t) {}
+void LoadClientRoom(const std::string& room, uint8_t level) { CLevelSubState::GetInstance()->LoadRoom(room, level); }
 
-ISubState* GetClientLevelSubState() { return nullptr; }
+ISubState* GetClientLevelSubState()
+{
+    CLevelSubState* level = CLevelSubState::Peek();
+    return level != nullptr && level->IsBuilt() ? level : nullptr;
+}
 
-void SetClientPlayerCount(int16_t, const std::vector<tLobbyPlayer>&) {}
+void SetClientPlayerCount(int16_t slots, const std::vector<tLobbyPlayer>& players)
+{
+    CLevelSubState* level = CLevelSubState::Peek();
+    if (level != nullptr)
+        level->SetPlayerCount(slots, players);
+}
 
 }  // namespace LevelHandOver
