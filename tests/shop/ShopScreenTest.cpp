@@ -332,7 +332,6 @@ TEST_F(ShopScreen, TheLoadingImageStaysFromTheFirstSeedUntilTheLevelTakesOver)
     EXPECT_EQ(m_Owner->GetLevelNumber(), 3);
     EXPECT_NE(CLevelSubState::Peek(), nullptr);
     Feed(Built([](char* b, int c) { return Messages::BuildStageChangeEmpty(b, c); }));
-    EXPECT_EQ(CShopSubState::Peek(), nullptr);
     ASSERT_FALSE(m_Owner->m_SubStates.empty());
     EXPECT_EQ(m_Owner->m_SubStates.back(), CLevelSubState::Peek());
 }

@@ -680,7 +680,7 @@ void CShopSubState::OnLevelSeed(const char* message, int16_t length)
     m_bSeedLatch = false;
     if (m_pOwner != nullptr)
         m_pOwner->SetLevelNumber(seed.m_nLevel);
-    ShopHandOver::LoadClientLevel(seed.m_nSeed, seed.m_nRooms, seed.m_nLevel);
+    ShopHandOver::LoadClientLevel(m_pOwner, seed.m_nSeed, seed.m_nRooms, seed.m_nLevel);
 }
 
 void CShopSubState::OnLoadRoom(const char* message, int16_t length)
