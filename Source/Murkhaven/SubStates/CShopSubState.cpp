@@ -978,7 +978,9 @@ void CShopSubState::OnPurchase(int slot, uint8_t purchase)
 void CShopSubState::OnListCursor(int slot, uint32_t index)
 {
     CUIListWindow& list = m_Panels[slot].m_List;
-    if (list.GetSelectedIndex() == index)
+    // A cursor past the list names no entry: the server's list is not this one.
+    const tListPage* page = list.GetPage(list.GetCurrentPage());
+    if (page == nullptr || index >= page->count || list.GetSelectedIndex() == index)
         return;
     PlayCycle();
     list.SetSelection(index);
