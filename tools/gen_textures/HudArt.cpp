@@ -23,7 +23,10 @@ const tRGBA kClear = {0, 0, 0, 0};
 
 class CPicture {
 public:
-    CPicture(int width, int height) : m_nWidth(width), m_nHeight(height), m_Pixels(static_cast<size_t>(width * height), kClear) {}
+    CPicture(int width, int height)
+        : m_nWidth(width), m_nHeight(height), m_Pixels(static_cast<size_t>(width * height), kClear)
+    {
+    }
 
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }

@@ -86,6 +86,8 @@ void CSkillObjectClient::Update(CServerLevelManager* manager)
 {
     if (!m_bActive || m_pSetting == nullptr)
         return;
+    // Keeps the owner pointer from outliving the owner by more than a frame.
+    CurrentOwner(manager);
     if (m_fLifetime == m_pSetting->GetDuration())
         SpawnEffects(1, manager);
     const float frame = m_pTimer->GetTimeSinceLast();

@@ -179,7 +179,8 @@ bool CLevelSubState::LoadLevelSettings(IGameState* owner, uint32_t seed, uint8_t
         if (GameMode == kClientMode)
             owner->GenerateLevel(seed, rooms);
         m_pLevelSettings = owner->AcquireLevel(seed, rooms);
-    } catch (PYX::CLevelException& failure) {
+    } catch (PYX::CException& failure) {
+        // A layout the generator refuses, or a configuration that does not load.
         failure.Process();
         FailLevel(failure.what());
         return false;
@@ -889,9 +890,11 @@ void CLevelSubState::HandlePacket(const char* message, int16_t length, uint8_t* 
     if (message == nullptr || length < kMessageHeaderSize)
         return;
     const int16_t type = MessageType(message);
+    uint8_t slot = 0;
     switch (type) {
     case MSG_PLAYER_LEFT:
-        OnPlayerLeft(MessagePlayer(message));
+        if (Messages::ReadPlayerLeft(message, length, slot))
+            OnPlayerLeft(slot);
         break;
     case MSG_SERVER_CLOSING:
         OnServerClosing(player);
