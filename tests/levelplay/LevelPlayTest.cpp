@@ -14,6 +14,7 @@
 #include "CLevelSubState.h"
 #include "CLobbySubState.h"
 #include "CSceneSpatialEntity.h"
+#include "ScreenPixels.h"
 #include "CServerLevelState.h"
 #include "CShopSubState.h"
 #include "CSinglePlayerState.h"
@@ -261,6 +262,44 @@ protected:
         Finish(state);
     }
 
+    static constexpr int kWide = 320, kHigh = 240;
+    // The running level drawn once into the back buffer and read back: the floor lit
+    // around the player, and the ring of the player's colour (red for slot 0, blue for
+    // slot 1) near the middle, where the camera looks. The frame is kept as a picture.
+    // Only the window on top owns its pixels on a shared display.
+    bool ShowsFloorAndRing(int slot, const char* picture)
+    {
+        std::vector<uint8_t> frame;
+        for (int i = 0; i < 3; ++i) {
+            m_pRenderer->ClearAllBuffers();
+            Level()->Render();
+            frame.clear();
+            PYX::ReadFramePixels(0, 0, kWide, kHigh, frame);
+            m_pRenderer->Present();
+        }
+        if (frame.size() != static_cast<size_t>(kWide * kHigh * 4))
+            return false;
+        CTGAImage image;
+        std::vector<unsigned char> bgr = FrameToBGR(frame);
+        image.SetWidth(kWide);
+        image.SetHeight(kHigh);
+        image.SetFormat(IMAGE_FORMAT_BGR);
+        image.SetData(bgr.data());
+        image.Save((std::string(MURKHAVEN_BIN_DIR) + "/" + picture).c_str());
+        int lit = 0, ring = 0;
+        const int mine = slot == 0 ? 0 : 2, other = slot == 0 ? 2 : 0;
+        for (int y = 0; y < kHigh; ++y) {
+            for (int x = 0; x < kWide; ++x) {
+                const uint8_t* p = &frame[(static_cast<size_t>(y) * kWide + x) * 4];
+                lit += p[0] + p[1] + p[2] > 60 ? 1 : 0;
+                const bool middle = std::abs(x - kWide / 2) < kWide / 4 && std::abs(y - kHigh / 2) < kHigh / 4;
+                ring += middle && p[mine] > 120 && p[mine] > p[1] + 60 && p[mine] > p[other] + 60 ? 1 : 0;
+            }
+        }
+        return lit > kWide * kHigh / 10 && ring >= 3;
+    }
+
+
     std::vector<std::unique_ptr<CRemotePlayer>> m_Remotes;
 };
 
@@ -326,6 +365,7 @@ public:
         ASSERT_TRUE(Run(state, none, Playing));
         EXPECT_EQ(Level()->GetLocalPlayer(), 1);
         CloseHelp(state);
+        EXPECT_TRUE(ShowsFloorAndRing(1, "levelplay_client.tga"));
         tPlayInput walk;
         walk.flags[0] = CLevelSubState::kFlagRight;
         const tVector3 start[2] = {ClientPosition(state, 0), ClientPosition(state, 1)};
@@ -405,6 +445,8 @@ TEST_F(LevelPlay, HostWithThreeRemotePlayers)
                 return false;
         return Playing();
     }));
+    CloseHelp(state);
+    EXPECT_TRUE(ShowsFloorAndRing(0, "levelplay_host.tga"));
     tPlayInput walk;
     walk.flags[0] = CLevelSubState::kFlagRight;
     ExpectEveryoneMoves(state, walk, {0, 1, 2, 3});
