@@ -555,9 +555,9 @@ void CShopSubState::Render()
 
 // --- Messages
 
-void CShopSubState::HandlePacket(const char* message, int16_t length, uint8_t* player)
+// Every shop message names its player; the receiving connection's byte is not needed.
+void CShopSubState::HandlePacket(const char* message, int16_t length, uint8_t*)
 {
-    (void)player;
     if (message == nullptr || length < kMessageHeaderSize)
         return;
     uint8_t slot = 0;
