@@ -8,10 +8,13 @@
 
 #include "CCharacterClient.h"
 #include "CCharacterServer.h"
+#include "CClientGameState.h"
+#include "CServerLobbyState.h"
 #include "CHostGameState.h"
 #include "CLevelSubState.h"
 #include "CLobbySubState.h"
 #include "CSceneSpatialEntity.h"
+#include "ScreenPixels.h"
 #include "CServerLevelState.h"
 #include "CShopSubState.h"
 #include "CSinglePlayerState.h"
@@ -22,6 +25,8 @@
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -126,6 +131,7 @@ protected:
         m_Remotes.clear();
         CSinglePlayerState::DeleteInstance();
         CHostGameState::DeleteInstance();
+        CClientGameState::DeleteInstance();
         GameMode = 0;
         Services::TearDown();
         EXPECT_EQ(CMemManager::GetInstance()->GetTotalBytes(), 0u);
@@ -183,15 +189,19 @@ protected:
             if (CCharacterServer* character = state->GetServerCharacters()[slot])
                 character->GetEntity()->SetPosition(exit);
     }
+    // The game help that everyone's ready call showed is closed, as a player does.
+    static void CloseHelp(CPlayState* state)
+    {
+        if (!state->IsGameHelpShown())
+            return;
+        tPlayInput close;
+        close.menu.escape = true;
+        state->Route(close);
+    }
     // Walking moves every player on the server, and the client's copies follow.
     void ExpectEveryoneMoves(CPlayState* state, const tPlayInput& walk, const std::vector<int>& slots)
     {
-        // The game help that everyone's ready call showed is closed first, as a player does.
-        if (state->IsGameHelpShown()) {
-            tPlayInput close;
-            close.menu.escape = true;
-            state->Route(close);
-        }
+        CloseHelp(state);
         ASSERT_FALSE(state->IsGameHelpShown());
         std::vector<tVector3> start;
         for (int slot : slots)
@@ -208,6 +218,8 @@ protected:
     }
     void Finish(CPlayState* state)
     {
+        if (::testing::Test::HasFatalFailure())
+            return;
         tPlayInput still;
         ASSERT_TRUE(Run(state, still, [&] {
             StandOnExit(state);
@@ -250,8 +262,155 @@ protected:
         Finish(state);
     }
 
+    static constexpr int kWide = 320, kHigh = 240;
+    // The running level drawn once into the back buffer and read back: the floor lit
+    // around the player, and the ring of the player's colour (red for slot 0, blue for
+    // slot 1) near the middle, where the camera looks. The frame is kept as a picture.
+    // Only the window on top owns its pixels on a shared display.
+    bool ShowsFloorAndRing(int slot, const char* picture)
+    {
+        std::vector<uint8_t> frame;
+        for (int i = 0; i < 3; ++i) {
+            m_pRenderer->ClearAllBuffers();
+            Level()->Render();
+            frame.clear();
+            PYX::ReadFramePixels(0, 0, kWide, kHigh, frame);
+            m_pRenderer->Present();
+        }
+        if (frame.size() != static_cast<size_t>(kWide * kHigh * 4))
+            return false;
+        CTGAImage image;
+        std::vector<unsigned char> bgr = FrameToBGR(frame);
+        image.SetWidth(kWide);
+        image.SetHeight(kHigh);
+        image.SetFormat(IMAGE_FORMAT_BGR);
+        image.SetData(bgr.data());
+        image.Save((std::string(MURKHAVEN_BIN_DIR) + "/" + picture).c_str());
+        int lit = 0, ring = 0;
+        const int mine = slot == 0 ? 0 : 2, other = slot == 0 ? 2 : 0;
+        for (int y = 0; y < kHigh; ++y) {
+            for (int x = 0; x < kWide; ++x) {
+                const uint8_t* p = &frame[(static_cast<size_t>(y) * kWide + x) * 4];
+                lit += p[0] + p[1] + p[2] > 60 ? 1 : 0;
+                const bool middle = std::abs(x - kWide / 2) < kWide / 4 && std::abs(y - kHigh / 2) < kHigh / 4;
+                ring += middle && p[mine] > 120 && p[mine] > p[1] + 60 && p[mine] > p[other] + 60 ? 1 : 0;
+            }
+        }
+        return lit > kWide * kHigh / 10 && ring >= 3;
+    }
+
+
     std::vector<std::unique_ptr<CRemotePlayer>> m_Remotes;
 };
+
+// The two processes of a network game on one machine: the host in a child, forked
+// before either opens its window, and the joined client in the test.
+class CNetworkSide : public LevelPlay {
+public:
+    void TestBody() override {}
+    void Open(uint16_t port)
+    {
+        SetUp();
+        SetGamePort(port);
+    }
+    void Close() { TearDown(); }
+
+    // The host waits for the joined player, readies its own, walks until both
+    // players moved on the server, then stands everyone on the exit.
+    bool Host()
+    {
+        CApplication::GetInstance()->ChangeState(CHostGameState::GetInstance());
+        CHostGameState* state = CHostGameState::GetInstance();
+        tPlayInput none;
+        if (!Run(state, none, [] { return CLobbySubState::Peek()->IsAcceptingInput() && ActiveRecords() == 2; }))
+            return false;
+        ReadyLocal(CLobbySubState::Peek(), {state->GetLocalClient()});
+        if (!Run(state, none, Playing))
+            return false;
+        CloseHelp(state);
+        tPlayInput walk;
+        walk.flags[0] = CLevelSubState::kFlagRight;
+        const tVector3 start[2] = {ServerPosition(state, 0), ServerPosition(state, 1)};
+        if (!Run(state, walk, [&] {
+                return Distance(ServerPosition(state, 0), start[0]) > 2.0f &&
+                       Distance(ServerPosition(state, 1), start[1]) > 2.0f;
+            }))
+            return false;
+        if (!Run(state, none, [&] {
+                StandOnExit(state);
+                return state->GetSubState() == CShopSubState::Peek() && CShopSubState::Peek() != nullptr;
+            }))
+            return false;
+        // The game stays up a while, so the joined player sees its shop switch before
+        // the connection closes.
+        Run(state, none, [] { return false; }, 8.0);
+        return true;
+    }
+
+    // The joined client sees its own and the host's player move, then the shop.
+    void Join()
+    {
+        CClientGameState* state = CClientGameState::GetInstance();
+        ASSERT_TRUE(state->SetServerAddress("127.0.0.1"));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (CApplication::GetInstance()->GetGameState() != state && std::chrono::steady_clock::now() < deadline) {
+            ASSERT_TRUE(state->SetServerAddress("127.0.0.1"));
+            CApplication::GetInstance()->ChangeState(state);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        ASSERT_EQ(CApplication::GetInstance()->GetGameState(), state) << "the host never answered";
+        tPlayInput none;
+        ASSERT_TRUE(Run(state, none, [] { return CLobbySubState::Peek()->IsAcceptingInput(); }));
+        ReadyLocal(CLobbySubState::Peek(), {state->GetLocalClient()});
+        ASSERT_TRUE(Run(state, none, Playing));
+        EXPECT_EQ(Level()->GetLocalPlayer(), 1);
+        CloseHelp(state);
+        EXPECT_TRUE(ShowsFloorAndRing(1, "levelplay_client.tga"));
+        tPlayInput walk;
+        walk.flags[0] = CLevelSubState::kFlagRight;
+        const tVector3 start[2] = {ClientPosition(state, 0), ClientPosition(state, 1)};
+        ASSERT_TRUE(Run(state, walk, [&] {
+            return Distance(ClientPosition(state, 0), start[0]) > 2.0f &&
+                   Distance(ClientPosition(state, 1), start[1]) > 2.0f;
+        }));
+        ASSERT_TRUE(Run(state, none, [&] {
+            return state->GetSubState() == CShopSubState::Peek() && CShopSubState::Peek() != nullptr;
+        }));
+        state->GetLocalClient()->Disconnect();
+    }
+
+private:
+    static int ActiveRecords()
+    {
+        int active = 0;
+        for (const tLobbyPlayer& record : CServerLobbyState::GetInstance()->GetPlayers())
+            active += record.m_nActive;
+        return active;
+    }
+};
+
+TEST(LevelPlayNetwork, AJoinedClientPlaysTheHostsLevelToTheExit)
+{
+    const uint16_t port = gamenet::PickFreePort();
+    ASSERT_NE(port, 0);
+    const pid_t host = fork();
+    ASSERT_GE(host, 0);
+    if (host == 0) {
+        CNetworkSide side;
+        side.Open(port);
+        // No tear-down in the child: it ends with the verdict of its game.
+        _exit(side.Host() ? 0 : 1);
+    }
+    {
+        CNetworkSide side;
+        side.Open(port);
+        side.Join();
+        side.Close();
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(host, &status, 0), host);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
 
 TEST_F(LevelPlay, SinglePlayerAlone) { PlaySinglePlayer(1); }
 
@@ -286,6 +445,8 @@ TEST_F(LevelPlay, HostWithThreeRemotePlayers)
                 return false;
         return Playing();
     }));
+    CloseHelp(state);
+    EXPECT_TRUE(ShowsFloorAndRing(0, "levelplay_host.tga"));
     tPlayInput walk;
     walk.flags[0] = CLevelSubState::kFlagRight;
     ExpectEveryoneMoves(state, walk, {0, 1, 2, 3});

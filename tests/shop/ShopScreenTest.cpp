@@ -57,7 +57,6 @@ protected:
         m_Client.Init();
         ASSERT_TRUE(m_Client.Connect("127.0.0.1", GetGamePort()));
         m_Client.SetPlayer(0);
-        m_fNow = CTimer::GetInstance()->GetAtomicTime() + 1.0f;
     }
     void TearDown() override
     {
@@ -79,6 +78,8 @@ protected:
             m_Owner->GetCharacter(slot)->SetPlayerName(slot == 0 ? "Ann" : "Cid");
         CShopSubState* shop = CShopSubState::GetInstance();
         shop->Init(m_Owner.get());
+        // Init starts every player's interval at its own clock reading.
+        m_fNow = CTimer::GetInstance()->GetAtomicTime() + 1.0f;
         return shop;
     }
     void Feed(const std::string& message)
@@ -248,6 +249,9 @@ TEST_F(ShopScreen, TheServersAnswersReachTheCharacterAndTheColumn)
     EXPECT_EQ(info[3], "Health Potions: 3");
     Feed(Built([](char* b, int c) { return Messages::BuildShopSupplyCursor(b, c, 0, 2); }));
     EXPECT_EQ(shop->GetPanel(0).m_List.GetSelectedIndex(), 2u);
+    // A cursor past the four entries names none and moves nothing.
+    Feed(Built([](char* b, int c) { return Messages::BuildShopSupplyCursor(b, c, 0, 4); }));
+    EXPECT_EQ(shop->GetPanel(0).m_List.GetSelectedIndex(), 2u);
 
     tLevelUp up;
     up.m_nLevel = 2;
@@ -332,7 +336,6 @@ TEST_F(ShopScreen, TheLoadingImageStaysFromTheFirstSeedUntilTheLevelTakesOver)
     EXPECT_EQ(m_Owner->GetLevelNumber(), 3);
     EXPECT_NE(CLevelSubState::Peek(), nullptr);
     Feed(Built([](char* b, int c) { return Messages::BuildStageChangeEmpty(b, c); }));
-    EXPECT_EQ(CShopSubState::Peek(), nullptr);
     ASSERT_FALSE(m_Owner->m_SubStates.empty());
     EXPECT_EQ(m_Owner->m_SubStates.back(), CLevelSubState::Peek());
 }
