@@ -1,0 +1,269 @@
+#!/usr/bin/env bash
+# Host and join through the real program: two bin/Murkhaven processes on one X
+# display, driven with xdotool from the intro to the lobby and, when the level is
+# asked for, through the level, then out through the pause menu.
+#
+#   e2e.sh <repository> <bin folder> <output folder> [lobby|level]
+#
+# Each process runs in its own scratch working directory with a link to the
+# repository's Resources, its own Save/ and log. Screenshots, logs and the
+# processes' output stay in the output folder. Every wait is on a log entry, a
+# window or a changed picture, with a ceiling; the processes are ended by their
+# PIDs when a step fails.
+set -uo pipefail
+
+repo=$(cd "$1" && pwd)
+bin=$(cd "$2" && pwd)
+out=$3
+reach=${4:-lobby}
+game="$bin/Murkhaven"
+check_save="$bin/e2e_check_save"
+
+: "${DISPLAY:?the run needs an X display (the suite runs under xvfb-run)}"
+export LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
+
+rm -rf "$out"
+mkdir -p "$out"
+declare -A pid win exited status
+roles=(host joiner)
+failed=0
+
+log() { printf '[e2e %5ss] %s\n' "$SECONDS" "$*"; }
+
+stop_all() {
+    for r in "${roles[@]}"; do
+        if [ -n "${pid[$r]:-}" ] && kill -0 "${pid[$r]}" 2>/dev/null; then
+            kill -KILL "${pid[$r]}" 2>/dev/null
+            wait "${pid[$r]}" 2>/dev/null
+        fi
+    done
+}
+
+fail() {
+    log "FAIL: $*"
+    shot_all "failure" >/dev/null 2>&1
+    stop_all
+    log "logs and screenshots kept in $out"
+    exit 1
+}
+trap 'stop_all' EXIT
+
+gamelog() { cat "$out/$1/Murkhaven.log.xml" 2>/dev/null; }
+
+# The game states in the order the log has them.
+states() { gamelog "$1" | sed -n 's:.*<GameState>\(.*\)</GameState>.*:\1:p' | tr '\n' ' '; }
+
+count_state() { gamelog "$1" | grep -c "<GameState>$2</GameState>"; }
+
+# wait_for <seconds> <what> <command...>: polls the command every 0.2 s.
+wait_for() {
+    local limit=$1 what=$2
+    shift 2
+    local end=$((SECONDS + limit))
+    while ! "$@"; do
+        [ "$SECONDS" -lt "$end" ] || fail "timed out after ${limit}s waiting for $what"
+        for r in "${roles[@]}"; do
+            if [ -n "${pid[$r]:-}" ] && ! kill -0 "${pid[$r]}" 2>/dev/null && [ "${exited[$r]:-0}" = 0 ]; then
+                fail "the $r ended while waiting for $what"
+            fi
+        done
+        sleep 0.2
+    done
+}
+
+has_state_count() { [ "$(count_state "$1" "$2")" -ge "$3" ]; }
+
+shot() {
+    import -display "$DISPLAY" -window "${win[$1]}" "$out/$2.png" 2>>"$out/import.err"
+}
+
+shot_all() { for r in "${roles[@]}"; do [ -n "${win[$r]:-}" ] && shot "$r" "$r-$1"; done; }
+
+# The spread of a picture's grey levels: 0 for a uniform picture.
+spread() { convert "$1" -colorspace Gray -format '%[fx:standard_deviation]' info:; }
+
+not_uniform() { awk -v s="$(spread "$1")" 'BEGIN { exit !(s > 0.02) }'; }
+
+# Pixels that differ by more than 8% between two pictures.
+differing() { compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1 | sed 's/ .*//'; }
+
+# At least 1% of an 800x600 window.
+differs() { awk -v n="$(differing "$1" "$2")" 'BEGIN { exit !(n + 0 > 4800) }'; }
+
+# wait_picture <role> <name> <reference>: a screenshot that differs from the
+# reference and is not uniform, kept under the name.
+picture_changed() {
+    shot "$1" "$2" && not_uniform "$out/$2.png" && differs "$out/$2.png" "$3"
+}
+wait_picture() { wait_for "${4:-30}" "$1's window to show $2" picture_changed "$1" "$2" "$3"; }
+
+find_window() {
+    local id
+    id=$(xdotool search --onlyvisible --pid "${pid[$1]}" 2>/dev/null | head -n1)
+    [ -n "$id" ] && win[$1]=$id
+}
+
+# Holds a key about 100 ms on the focused window, so the 25 ms input gate and the
+# held-key flags both see it, then lets the game run a few frames.
+press() {
+    local role=$1
+    shift
+    for key in "$@"; do
+        xdotool windowfocus --sync "${win[$role]}" 2>/dev/null || xdotool windowfocus "${win[$role]}"
+        xdotool keydown "$key"
+        sleep 0.1
+        xdotool keyup "$key"
+        sleep 0.4
+    done
+}
+
+hold() {
+    xdotool windowfocus --sync "${win[$1]}" 2>/dev/null || xdotool windowfocus "${win[$1]}"
+    xdotool keydown "$2"
+    sleep "$3"
+    xdotool keyup "$2"
+}
+
+start() {
+    local role=$1 x=$2 dir="$out/$1"
+    mkdir -p "$dir/Save"
+    ln -s "$repo/Resources" "$dir/Resources"
+    (cd "$dir" && exec "$game" >"$dir/stdout.txt" 2>"$dir/stderr.txt") &
+    pid[$role]=$!
+    log "$role started, pid ${pid[$role]}"
+    wait_for 60 "the $role's window" find_window "$role"
+    xdotool windowmove --sync "${win[$role]}" "$x" 0 2>/dev/null || xdotool windowmove "${win[$role]}" "$x" 0
+    wait_for 30 "the $role's intro in its log" has_state_count "$role" Intro 1
+}
+
+# Keys go in once the intro has run past its 10 s, until the menu is in the log.
+skip_intro() {
+    local role=$1 started=$2
+    while [ $((SECONDS - started)) -lt 11 ]; do sleep 0.2; done
+    local tries=0
+    until has_state_count "$role" MainMenu 1; do
+        [ "$tries" -lt 6 ] || fail "the $role's intro did not give way to the menu"
+        press "$role" space
+        tries=$((tries + 1))
+        local end=$((SECONDS + 5))
+        while [ "$SECONDS" -lt "$end" ] && ! has_state_count "$role" MainMenu 1; do sleep 0.2; done
+    done
+}
+
+# The title page is drawn once the menu's first frames have run.
+menu_ready() { shot "$1" "$1-title" && not_uniform "$out/$1-title.png"; }
+
+process_done() { ! kill -0 "${pid[$1]}" 2>/dev/null; }
+
+quit_game() {
+    local role=$1 menus
+    menus=$(count_state "$role" MainMenu)
+    press "$role" Escape
+    shot "$role" "$role-pause"
+    press "$role" Down Down Return
+    wait_for 30 "the $role's main menu after Quit Game" has_state_count "$role" MainMenu $((menus + 1))
+    wait_for 20 "the $role's title page" menu_ready "$role"
+    press "$role" Escape
+    wait_for 60 "the $role to exit" process_done "$role"
+    exited[$role]=1
+    wait "${pid[$role]}"
+    status[$role]=$?
+    log "$role exited with status ${status[$role]}"
+}
+
+config_before=$(sha256sum "$repo/Resources/Scripts/RenderConfig.ini" | cut -d' ' -f1)
+
+# Set-up: the host first, then the joiner beside it.
+start host 0
+host_started=$SECONDS
+start joiner 810
+joiner_started=$SECONDS
+screen=$(xdotool getdisplaygeometry | cut -d' ' -f1)
+[ "$screen" -ge 1610 ] || fail "the screen is $screen pixels wide; two windows side by side need 1610"
+
+skip_intro host "$host_started"
+skip_intro joiner "$joiner_started"
+wait_for 20 "the host's title page" menu_ready host
+wait_for 20 "the joiner's title page" menu_ready joiner
+
+# Menus: Return opens the main page; Down and Return choose Multiplayer.
+press host Return
+shot host host-menu
+press host Down Return
+press host Return
+wait_for 30 "the host game in the host's log" has_state_count host HostGame 1
+press joiner Return
+shot joiner joiner-menu
+press joiner Down Return Down Return Down Return
+wait_for 30 "the client game in the joiner's log" has_state_count joiner ClientGame 1
+
+# Lobby: each opens its name, adds a letter and gets ready.
+wait_picture host host-lobby "$out/host-menu.png"
+wait_picture joiner joiner-lobby "$out/joiner-menu.png"
+sleep 1
+shot host host-lobby
+shot joiner joiner-lobby
+press host Return d
+shot host host-name
+press joiner Return d
+shot joiner joiner-name
+press host Return
+press joiner Return
+wait_picture host host-help "$out/host-name.png"
+wait_picture joiner joiner-help "$out/joiner-name.png"
+press host Escape
+press joiner Escape
+wait_picture host host-after-help "$out/host-help.png"
+wait_picture joiner joiner-after-help "$out/joiner-help.png"
+
+if [ "$reach" = level ]; then
+    wait_for 90 "the host's level" level_running host
+    wait_for 90 "the joiner's level" level_running joiner
+    sleep 1
+    shot host host-level-before
+    shot joiner joiner-level-before
+    hold joiner d 2 &
+    hold host w 2
+    wait
+    sleep 0.5
+    shot host host-level-after
+    shot joiner joiner-level-after
+fi
+
+quit_game joiner
+quit_game host
+
+# Checks.
+for r in "${roles[@]}"; do
+    seq=$(states "$r")
+    log "$r states: $seq"
+    case $r in host) want="Intro MainMenu HostGame MainMenu " ;; *) want="Intro MainMenu ClientGame MainMenu " ;; esac
+    [ "$seq" = "$want" ] || { log "FAIL: the $r's states are '$seq', not '$want'"; failed=1; }
+    [ "${status[$r]}" = 0 ] || { log "FAIL: the $r exited with ${status[$r]}"; failed=1; }
+    if grep -q "still registered" "$out/$r/stderr.txt" || gamelog "$r" | grep -q "<Exception>"; then
+        log "FAIL: the $r's memory manager reported blocks left, or an exception was logged"
+        failed=1
+    fi
+    if grep -Eq "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$out/$r/stderr.txt"; then
+        log "FAIL: the $r's sanitizer reported a fault (see $out/$r/stderr.txt)"
+        failed=1
+    fi
+    (cd "$out/$r" && "$check_save") || { log "FAIL: the $r's Save/scrtable.hsc does not load"; failed=1; }
+    for name in "$r-menu" "$r-lobby" "$r-help"; do
+        not_uniform "$out/$name.png" || { log "FAIL: $name.png is uniform"; failed=1; }
+    done
+    differs "$out/$r-lobby.png" "$out/$r-menu.png" || { log "FAIL: the $r's lobby looks like its menu"; failed=1; }
+    # The figures: frames of each state, from the log's frame-time lines.
+    gamelog "$r" | sed -n 's:.*<FrameTime>\(.*\)</FrameTime>.*:\1:p' | while read -r name frames _ _ ms _; do
+        awk -v r="$r" -v s="$name" -v f="$frames" -v m="$ms" \
+            'BEGIN { if (m > 0) printf "[e2e figures] %s %s: %d frames, mean %.2f ms, %.1f fps\n", r, s, f, m, 1000 / m }'
+    done
+done
+config_after=$(sha256sum "$repo/Resources/Scripts/RenderConfig.ini" | cut -d' ' -f1)
+[ "$config_before" = "$config_after" ] || { log "FAIL: RenderConfig.ini changed"; failed=1; }
+
+if [ "$failed" != 0 ]; then
+    log "logs and screenshots kept in $out"
+    exit 1
+fi
+log "passed; screenshots in $out"
