@@ -14,15 +14,17 @@ set -uo pipefail
 
 repo=$(cd "$1" && pwd)
 bin=$(cd "$2" && pwd)
-out=$3
+mkdir -p "$3"
+out=$(cd "$3" && pwd)
 reach=${4:-lobby}
 game="$bin/Murkhaven"
 check_save="$bin/e2e_check_save"
 
 : "${DISPLAY:?the run needs an X display (the suite runs under xvfb-run)}"
 export LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$repo/tests/lsan.supp:print_suppressions=0}
 
-rm -rf "$out"
+rm -rf "$out/host" "$out/joiner" "$out"/*.png "$out/import.err"
 mkdir -p "$out"
 declare -A pid win exited status
 roles=(host joiner)
