@@ -219,8 +219,9 @@ wait_picture host host-after-help "$out/host-help.png"
 wait_picture joiner joiner-after-help "$out/joiner-help.png"
 
 if [ "$reach" = level ]; then
-    wait_for 90 "the host's level" level_running host
-    wait_for 90 "the joiner's level" level_running joiner
+    # The level is up when the window leaves the lobby's last picture.
+    wait_picture host host-level-up "$out/host-after-help.png" 90
+    wait_picture joiner joiner-level-up "$out/joiner-after-help.png" 90
     sleep 1
     shot host host-level-before
     shot joiner joiner-level-before
@@ -261,6 +262,16 @@ for r in "${roles[@]}"; do
             'BEGIN { if (m > 0) printf "[e2e figures] %s %s: %d frames, mean %.2f ms, %.1f fps\n", r, s, f, m, 1000 / m }'
     done
 done
+if [ "$reach" = level ]; then
+    for r in "${roles[@]}"; do
+        for name in "$r-level-before" "$r-level-after"; do
+            not_uniform "$out/$name.png" || { log "FAIL: $name.png is uniform"; failed=1; }
+        done
+        differs "$out/$r-level-before.png" "$out/$r-lobby.png" || { log "FAIL: the $r's level looks like its lobby"; failed=1; }
+    done
+    differs "$out/joiner-level-after.png" "$out/joiner-level-before.png" ||
+        { log "FAIL: the joiner's level did not change while the host walked"; failed=1; }
+fi
 config_after=$(sha256sum "$repo/Resources/Scripts/RenderConfig.ini" | cut -d' ' -f1)
 [ "$config_before" = "$config_after" ] || { log "FAIL: RenderConfig.ini changed"; failed=1; }
 
