@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "CBinaryReader.h"
 #include "CBinaryWriter.h"
+#include "CMinimap.h"
 #include "FileSystem.h"
 #include "StringCompare.h"
 
@@ -10,9 +11,14 @@
 #include <cmath>
 #include <string>
 
-CMinimapSettings::tLiveReload CMinimapSettings::m_pLiveReload = nullptr;
-
 namespace {
+
+// The level's minimap, while one exists, rereads the file the editors saved.
+void ReloadMinimapIfShowing(const char* path)
+{
+    if (CMinimap::HasInstance())
+        CMinimap::GetInstance()->LoadConfig(path);
+}
 
 // Left keeps the lower bound and Right the upper one: a value read from the file
 // outside the bounds moves towards them one step at a time from the other side.
@@ -23,6 +29,8 @@ T Step(T value, T step, int dir, T low, T high)
 }
 
 }  // namespace
+
+CMinimapSettings::tLiveReload CMinimapSettings::m_pLiveReload = ReloadMinimapIfShowing;
 
 void CMinimapSettings::ReloadLiveMinimap(const char* path)
 {

@@ -4,6 +4,7 @@
 // draws. The player's client body owns it. The kinds (kill, explore) derive from it.
 
 #include <cstdint>
+#include <cstring>
 
 class CClientLevelManager;
 
@@ -22,6 +23,12 @@ public:
     virtual const char* GetStatusText() = 0;
 
     const char* GetDescription() const { return m_szDescription; }
+    // Cut to 255 characters.
+    void SetDescription(const char* text)
+    {
+        std::strncpy(m_szDescription, text != nullptr ? text : "", kTextSize - 1);
+        m_szDescription[kTextSize - 1] = '\0';
+    }
     CClientLevelManager* GetLevelManager() const { return m_pLevelManager; }
     void SetLevelManager(CClientLevelManager* manager) { m_pLevelManager = manager; }
     uint16_t GetPlayerID() const { return m_nPlayerID; }

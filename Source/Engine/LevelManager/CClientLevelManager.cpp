@@ -5,11 +5,13 @@
 #include "CLevelException.h"
 #include "CLevelSettings.h"
 #include "CLevelTileset.h"
+#include "CLog.h"
 #include "CMeshAppearance.h"
 #include "CModelInstance.h"
 #include "CObjectiveFactory.h"
 #include "CParticleFactory.h"
 #include "CRendererFactory.h"
+#include "CResourceException.h"
 #include "CSceneEmitter.h"
 #include "CSceneLight.h"
 #include "CSceneMesh.h"
@@ -17,8 +19,11 @@
 #include "CSceneSpatialEntity.h"
 #include "CSceneStatic.h"
 #include "CSceneTrail.h"
+#include "CSkillObjectClient.h"
+#include "CSkillSettingsResource.h"
 #include "CTimer.h"
 #include "CTrailEffect.h"
+#include "CreatureLogic.h"
 #include "IBaseCharacter.h"
 #include "IBaseEntity.h"
 #include "IPainter.h"
@@ -26,6 +31,9 @@
 #include "LevelTile.h"
 #include "ResourceTypes.h"
 #include "core/MemManager.h"
+
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -460,4 +468,45 @@ void CClientLevelManager::GenerateLevelLightmaps()
 void CClientLevelManager::DeleteLightmaps()
 {
     m_Lightmaps.DeleteLightmaps();
+}
+
+// Projectiles
+
+bool CClientLevelManager::IsSafeSkillFileName(const char* name)
+{
+    if (name == nullptr)
+        return false;
+    const size_t length = strnlen(name, kMaxSkillFileName + 1);
+    if (length == 0 || length > kMaxSkillFileName)
+        return false;
+    const std::string text(name, length);
+    return text.find_first_of("/\\") == std::string::npos && text.find("..") == std::string::npos;
+}
+
+void CClientLevelManager::SpawnProjectile(unsigned id, float multiplier, unsigned ownerID, const char* skill)
+{
+    if (!IsSafeSkillFileName(skill)) {
+        const std::string name = skill != nullptr ? std::string(skill, strnlen(skill, kMaxSkillFileName)) : "";
+        CLog::GetInstance()->CreateNode("ProjectileError",
+                                        ("CClientLevelManager::SpawnProjectile(): Refused skill file name: " + name)
+                                            .c_str(),
+                                        nullptr);
+        return;
+    }
+    const CSkillSetting* setting = nullptr;
+    try {
+        const IResource* resource = m_ResourceBucket.LoadResource(skill, RESOURCE_SKILL_SETTINGS);
+        setting = static_cast<const CSkillSettingsResource*>(resource)->GetSkillSettings();
+    } catch (PYX::CResourceException& error) {
+        // Only this projectile is lost; the message handling goes on.
+        error.Process();
+        return;
+    }
+    IBaseEntity* owner = ownerID <= 0xFFFFu ? PYX::FindActor(static_cast<uint16_t>(ownerID), *this) : nullptr;
+    if (setting == nullptr || owner == nullptr)
+        return;
+    CSkillObjectClient* object = MakeObject<CSkillObjectClient>();
+    object->SetID(id);
+    object->Create(setting, owner, multiplier, this);
+    m_SkillObjectManager.AddSkillObjectActive(object);
 }

@@ -81,4 +81,16 @@ private:
     void CreateBlackPlane();
 
     CLightmapBaker m_Lightmaps;
+
+public:
+    // Projectiles
+    // The longest skill file name the projectile message carries.
+    static constexpr size_t kMaxSkillFileName = 256;
+    // Flies the host's skill object with its id from the owner (a player slot below 4,
+    // else an actor id). The file name comes from the network: one that is empty, longer
+    // than its field, or holds "/", a backslash or ".." is refused; a file that does not
+    // load is logged. Either, and an owner id that names no actor, spawns nothing.
+    void SpawnProjectile(unsigned id, float multiplier, unsigned ownerID, const char* skill) override;
+    // Whether a skill file name from the network may be loaded.
+    static bool IsSafeSkillFileName(const char* name);
 };

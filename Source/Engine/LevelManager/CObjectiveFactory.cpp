@@ -1,9 +1,14 @@
 #include "CObjectiveFactory.h"
 
+#include "CClientLevelManager.h"
+#include "CClientObjectiveExplore.h"
+#include "CClientObjectiveKill.h"
+#include "CEntityClient.h"
 #include "CEntityServer.h"
 #include "CObjectiveExplore.h"
 #include "CObjectiveKill.h"
 #include "CServerLevelManager.h"
+#include "ClientObjectiveRecord.h"
 #include "IBaseCharacter.h"
 #include "core/MemManager.h"
 
@@ -60,4 +65,66 @@ IBaseObjective* CObjectiveFactory::CreateServerExploreObjective(int player, int 
     objective->Init(static_cast<uint16_t>(needed));
     Attach(objective, player, body);
     return objective;
+}
+
+CEntityClient* CObjectiveFactory::ClientBodyOf(int16_t player) const
+{
+    if (m_pClientLevelManager == nullptr || player < 0 || player >= static_cast<int>(CServerLevelManager::kNumPlayers))
+        return nullptr;
+    IBaseCharacter* character = m_pClientLevelManager->GetCharacters()[player];
+    return character == nullptr ? nullptr : dynamic_cast<CEntityClient*>(character->GetEntity());
+}
+
+void CObjectiveFactory::AttachClient(IClientObjective* objective, int16_t player, uint16_t objectiveID,
+                                     const char* description, CEntityClient* body)
+{
+    objective->SetObjectiveID(objectiveID);
+    objective->SetPlayerID(static_cast<uint16_t>(player));
+    objective->SetLevelManager(m_pClientLevelManager);
+    objective->SetDescription(description);
+    body->AddObjective(objective);
+}
+
+IClientObjective* CObjectiveFactory::CreateClientKillObjective(int16_t player, uint16_t objectiveID,
+                                                               const char* description, const char* entityType,
+                                                               uint16_t needed)
+{
+    CEntityClient* body = ClientBodyOf(player);
+    if (body == nullptr)
+        return nullptr;
+    CClientObjectiveKill* objective = nullptr;
+    CMemManager::GetInstance()->AllocateObjectDirect(objective, 1);
+    objective->Init(entityType, needed);
+    AttachClient(objective, player, objectiveID, description, body);
+    return objective;
+}
+
+IClientObjective* CObjectiveFactory::CreateClientExploreObjective(int16_t player, uint16_t objectiveID,
+                                                                  const char* description, uint16_t needed)
+{
+    CEntityClient* body = ClientBodyOf(player);
+    if (body == nullptr)
+        return nullptr;
+    CClientObjectiveExplore* objective = nullptr;
+    CMemManager::GetInstance()->AllocateObjectDirect(objective, 1);
+    objective->Init(needed);
+    AttachClient(objective, player, objectiveID, description, body);
+    return objective;
+}
+
+IClientObjective* CObjectiveFactory::CreateClientObjectiveFromBuffer(const char* payload, size_t length)
+{
+    tClientObjectiveRecord record;
+    if (!PYX::ReadClientObjectiveRecord(payload, length, record))
+        return nullptr;
+    switch (record.type) {
+    case OBJECTIVE_KILL:
+        return CreateClientKillObjective(record.player, record.objectiveID, record.description.c_str(),
+                                         record.entityType.c_str(), record.needed);
+    case OBJECTIVE_EXPLORE:
+        return CreateClientExploreObjective(record.player, record.objectiveID, record.description.c_str(),
+                                            record.needed);
+    default:
+        return nullptr;
+    }
 }

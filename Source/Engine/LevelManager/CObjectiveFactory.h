@@ -3,10 +3,15 @@
 // the objective functions. It knows the level managers the objectives report to:
 // each level manager's Create registers itself here.
 
+#include <cstddef>
+#include <cstdint>
+
 class CClientLevelManager;
+class CEntityClient;
 class CEntityServer;
 class CServerLevelManager;
 class IBaseObjective;
+class IClientObjective;
 
 class CObjectiveFactory {
 public:
@@ -26,6 +31,17 @@ public:
     IBaseObjective* CreateServerKillObjective(int player, const char* entityType, int needed);
     IBaseObjective* CreateServerExploreObjective(int player, int needed);
 
+    // Client mirrors for the player's client body, which owns them from then on. Null,
+    // making nothing, without a client level manager, for a slot outside 0 to 3 or one
+    // without a character with a client body.
+    IClientObjective* CreateClientKillObjective(int16_t player, uint16_t objectiveID, const char* description,
+                                                const char* entityType, uint16_t needed);
+    IClientObjective* CreateClientExploreObjective(int16_t player, uint16_t objectiveID, const char* description,
+                                                   uint16_t needed);
+    // The create message's payload (after its header) of length bytes. Null, making
+    // nothing, for a record the bounded reader refuses or of an unknown type.
+    IClientObjective* CreateClientObjectiveFromBuffer(const char* payload, size_t length);
+
     CObjectiveFactory(const CObjectiveFactory&) = delete;
     CObjectiveFactory& operator=(const CObjectiveFactory&) = delete;
 
@@ -35,6 +51,9 @@ private:
 
     CEntityServer* ServerBodyOf(int player) const;
     void Attach(IBaseObjective* objective, int player, CEntityServer* body);
+    CEntityClient* ClientBodyOf(int16_t player) const;
+    void AttachClient(IClientObjective* objective, int16_t player, uint16_t objectiveID, const char* description,
+                      CEntityClient* body);
 
     CServerLevelManager* m_pServerLevelManager = nullptr;
     CClientLevelManager* m_pClientLevelManager = nullptr;

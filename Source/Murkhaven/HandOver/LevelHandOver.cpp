@@ -1,17 +1,24 @@
 #include "LevelHandOver.h"
 
+#include "CServerLevelState.h"
+#include "CServerShopState.h"
 #include "Messages.h"
-
-// The level and shop server states arrive with the level; until then a game ends
-// its run at the level start, with the lobby no longer current.
 
 namespace LevelHandOver {
 
-void LoadServerLevel(uint32_t, uint8_t, uint8_t) {}
+void LoadServerLevel(uint32_t seed, uint8_t rooms, uint8_t level)
+{
+    // A level that cannot be built is reported by the level state's Init.
+    CServerLevelState::GetInstance()->LoadLevel(seed, rooms, level);
+}
 
-IServerState* GetServerLevelState() { return nullptr; }
+IServerState* GetServerLevelState() { return CServerLevelState::Peek(); }
 
-void DeleteServerStates() {}
+void DeleteServerStates()
+{
+    CServerLevelState::DeleteInstance();
+    CServerShopState::DeleteInstance();
+}
 
 void LoadClientLevel(IGameState*, uint32_t, uint8_t, uint8_t) {}
 
