@@ -12,7 +12,8 @@ public:
     static constexpr const char* kFileName = "Resources/Scripts/Minimap.bin";
     static constexpr size_t kFileSize = 21;
 
-    // A minimap that is showing registers how it rereads the file; nothing is created here.
+    // How a showing minimap rereads the file: by default the level's minimap, while one
+    // exists; nothing is created here.
     typedef void (*tLiveReload)(const char* path);
     static void SetLiveReload(tLiveReload reload) { m_pLiveReload = reload; }
     // The one place the editors reach a live minimap after saving; nothing without one.

@@ -5,7 +5,9 @@
 #include "CApplication.h"
 #include "CHostGameState.h"
 #include "CInputLostException.h"
+#include "CLevelSubState.h"
 #include "CLobbySubState.h"
+#include "CShopSubState.h"
 #include "CLootHandler.h"
 #include "CResourceBucket.h"
 #include "CSinglePlayerState.h"
@@ -140,6 +142,8 @@ void CPlayState::ShutdownTail()
 {
     m_pSubState = nullptr;
     CLobbySubState::DeleteInstance();
+    CLevelSubState::DeleteInstance();
+    CShopSubState::DeleteInstance();
     CLootHandler::GetInstance()->KillTable();
     CLootHandler::DeleteInstance();
     CConsole::DeleteInstance();

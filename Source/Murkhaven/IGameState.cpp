@@ -239,7 +239,14 @@ void IGameState::GenerateLevel(unsigned seed, uint8_t rooms)
 {
     DestroyLevel();
     CMemManager::GetInstance()->AllocateObjectDirect(m_pLevelSettings, 1);
-    m_pLevelSettings->GenerateRandom("random.cfg.xml", seed, rooms);
+    try {
+        m_pLevelSettings->GenerateRandom("random.cfg.xml", seed, rooms);
+    } catch (...) {
+        // A half-made layout must not stay the shared level, or the next holder
+        // would build its world on it.
+        DestroyLevel();
+        throw;
+    }
 }
 
 void IGameState::ReleaseLevel()

@@ -1,10 +1,11 @@
 // Writes the dungeon's tile textures and the prop textures of its static meshes as
 // 64 x 64 uncompressed 24-bit TGA files (bottom row first), byte by byte, without any
-// of the game's own code. Every pattern uses integer arithmetic only and tiles at the
-// edges, so the output is the same on every machine; it is committed, and running
-// this again must reproduce it.
+// of the game's own code; HudArt adds the panels' and the minimap's pictures. Every
+// pattern uses integer arithmetic only, so the output is the same on every machine;
+// it is committed, and running this again must reproduce it.
 
 #include "GenOutput.h"
+#include "HudArt.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -332,5 +333,6 @@ int main(int argc, char** argv)
     bool ok = true;
     for (const auto& texture : textures)
         ok = WriteFile("gen_textures", folder + texture.file, WriteTGA(texture.make())) && ok;
+    ok = WriteHudArt(folder) && ok;
     return ok ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include "CModelAppearanceResource.h"
 #include "CModelInstance.h"
 #include "CModelResource.h"
+#include "CPetClient.h"
 #include "CSceneEmitter.h"
 #include "CSceneSpatialEntity.h"
 #include "CSkillClient.h"
@@ -205,6 +206,9 @@ void CCharacterClient::Destroy()
         CMemManager::GetInstance()->DeleteObject(m_pBody);
         m_pBody = nullptr;
     }
+    // The pet outlives this character in the level: it must not tell it of its death.
+    if (CPetClient* pet = dynamic_cast<CPetClient*>(m_pPet))
+        pet->SetOwner(nullptr);
     m_pPet = nullptr;
 }
 
@@ -367,8 +371,14 @@ bool CCharacterClient::UseMomentumPotion()
 
 void CCharacterClient::SetPet(IBaseEntity* pet)
 {
-    if (m_pPet != nullptr && m_pPet != pet)
-        m_pPet->KillEntity();
+    // A replaced client pet dies without telling this character, which by then holds
+    // the new one.
+    if (m_pPet != nullptr && m_pPet != pet) {
+        if (CPetClient* old = dynamic_cast<CPetClient*>(m_pPet))
+            old->KillYourself();
+        else
+            m_pPet->KillEntity();
+    }
     m_pPet = pet;
 }
 

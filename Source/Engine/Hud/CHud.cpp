@@ -94,14 +94,16 @@ ITexture* CHud::LoadTexture(const char* name)
     return texture != nullptr ? const_cast<ITexture*>(texture->GetTexture()) : nullptr;
 }
 
-// The bucket throws for a picture that does not load; for the pictures the panel can do
-// without, and for the three it checks itself, that means null.
+// A picture that does not load comes back without a size, or the bucket throws for it;
+// for the pictures the panel can do without, and for the three Create checks itself,
+// either means null.
 ITexture* CHud::LoadOptionalTexture(const char* name)
 {
     if (name == nullptr)
         return nullptr;
     try {
-        return LoadTexture(name);
+        ITexture* texture = LoadTexture(name);
+        return texture != nullptr && texture->GetWidth() != 0 && texture->GetHeight() != 0 ? texture : nullptr;
     } catch (const PYX::CResourceException&) {
         return nullptr;
     }
@@ -109,7 +111,7 @@ ITexture* CHud::LoadOptionalTexture(const char* name)
 
 IVertexBuffer* CHud::MakeBuffer(unsigned fields, unsigned count)
 {
-    IVertexBuffer* buffer = m_pRenderer->CreateVertexBuffer();
+    IVertexBuffer* buffer = m_pRenderer != nullptr ? m_pRenderer->CreateVertexBuffer() : nullptr;
     if (buffer != nullptr && !buffer->Create(fields, count, true))
         FreeBuffer(buffer);
     return buffer;
@@ -196,7 +198,7 @@ bool CHud::MakeGauges()
 bool CHud::MakeIndexBuffer()
 {
     const unsigned count = sizeof kGaugeIndices / sizeof kGaugeIndices[0];
-    m_pGaugeIndices = m_pRenderer->CreateIndexBuffer();
+    m_pGaugeIndices = m_pRenderer != nullptr ? m_pRenderer->CreateIndexBuffer() : nullptr;
     if (m_pGaugeIndices == nullptr)
         return false;
     if (!m_pGaugeIndices->Create(count, kGaugeIndices, true)) {
@@ -337,7 +339,8 @@ void CHud::Update()
     const IBaseEntity* body = m_pCharacter->GetEntity();
     if (body != nullptr) {
         SetGauge(true, Fraction(body->GetCurHealth(), body->GetMaxHealth()));
-        SetGauge(false, Fraction(static_cast<float>(body->GetCurMomentum()), static_cast<float>(body->GetMaxMomentum())));
+        SetGauge(false,
+                 Fraction(static_cast<float>(body->GetCurMomentum()), static_cast<float>(body->GetMaxMomentum())));
     }
     UpdateClock();
 }

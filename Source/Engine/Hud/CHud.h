@@ -74,7 +74,7 @@ public:
     void SetRespawnMax(float seconds) { m_fRespawnMax = seconds; }
     void SetRespawnMin(float seconds) { m_fRespawnMin = seconds; }
 
-    // The buffers, for tests and the level screen's checks; null where not made.
+    // The buffers; null where not made.
     IVertexBuffer* GetHealthBuffer() const { return m_pHealthBuffer; }
     IVertexBuffer* GetMomentumBuffer() const { return m_pMomentumBuffer; }
     IVertexBuffer* GetClockBuffer() const { return m_pClockBuffer; }

@@ -247,6 +247,12 @@ void CMinimap::Draw(tVector3 centre, tVector3 axis)
     const CDepthState depth = m_pRenderer->GetDepthState() != nullptr ? *m_pRenderer->GetDepthState() : CDepthState();
     const CLightingState lighting =
         m_pRenderer->GetLightingState() != nullptr ? *m_pRenderer->GetLightingState() : CLightingState();
+    const CAlphaState alpha = m_pRenderer->GetAlphaState() != nullptr ? *m_pRenderer->GetAlphaState() : CAlphaState();
+    // The floor picture is round and the arrow picture spans the whole map: both are cut
+    // out by their alpha, whatever blending the caller left on.
+    CAlphaState blended;
+    blended.SetEnabled(true);
+    m_pRenderer->SetAlphaState(blended, false);
     CDepthState noDepth;
     noDepth.SetCompare(4);
     noDepth.SetZWrite(true);
@@ -275,6 +281,7 @@ void CMinimap::Draw(tVector3 centre, tVector3 axis)
     }
     SetQuadColours(kWhite);
 
+    m_pRenderer->SetAlphaState(alpha, false);
     m_pRenderer->SetLightingState(lighting, false);
     m_pRenderer->SetDepthState(depth, false);
     m_pRenderer->SetMatrix(MATRIX_PROJECTION, m_ScreenCamera.GetPerspectiveMatrix());

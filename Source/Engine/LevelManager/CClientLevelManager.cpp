@@ -1,7 +1,15 @@
 #include "CClientLevelManager.h"
 
+#include "CBossClient.h"
+#include "CBossSettingsResource.h"
 #include "CClientEffectNodes.h"
 #include "CClientLevelGeometry.h"
+#include "CEnemyClient.h"
+#include "CEnemySettingsResource.h"
+#include "CEntitySettingsResource.h"
+#include "CFontResource.h"
+#include "CGroupClient.h"
+#include "CGroupEntityClient.h"
 #include "CLevelException.h"
 #include "CLevelSettings.h"
 #include "CLevelTileset.h"
@@ -10,6 +18,7 @@
 #include "CModelInstance.h"
 #include "CObjectiveFactory.h"
 #include "CParticleFactory.h"
+#include "CPetClient.h"
 #include "CRendererFactory.h"
 #include "CResourceException.h"
 #include "CSceneEmitter.h"
@@ -21,6 +30,8 @@
 #include "CSceneTrail.h"
 #include "CSkillObjectClient.h"
 #include "CSkillSettingsResource.h"
+#include "CSoundManager.h"
+#include "CSoundResource.h"
 #include "CTimer.h"
 #include "CTrailEffect.h"
 #include "CreatureLogic.h"
@@ -29,10 +40,17 @@
 #include "IPainter.h"
 #include "IVertexBuffer.h"
 #include "LevelTile.h"
+#include "Matrix.h"
 #include "ResourceTypes.h"
+#include "Vector.h"
 #include "core/MemManager.h"
+#include "tColorf.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <deque>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -54,6 +72,13 @@ T* MakeObject()
 CSceneFrame* AsFrame(ISceneNode* node)
 {
     return node && node->IsType(SCENE_NODE_FRAME) ? static_cast<CSceneFrame*>(node) : nullptr;
+}
+
+// At most limit characters of the name go to the log.
+void LogRefusedName(const char* what, const char* name, size_t limit)
+{
+    const std::string text = std::string(what) + (name != nullptr ? std::string(name, strnlen(name, limit)) : "");
+    CLog::GetInstance()->CreateNode("NameError", text.c_str(), nullptr);
 }
 
 }  // namespace
@@ -145,6 +170,7 @@ void CClientLevelManager::CreateBlackPlane()
 
 void CClientLevelManager::Destroy()
 {
+    ClearHits();
     DeleteLightmaps();
     m_RenderPass.ClearDrawLists();
     CServerLevelManager::Destroy();
@@ -153,6 +179,7 @@ void CClientLevelManager::Destroy()
 void CClientLevelManager::Update()
 {
     const float dt = CTimer::GetInstance()->GetTimeSinceLast();
+    UpdateHits(dt);
     CMemManager* memory = CMemManager::GetInstance();
     for (auto it = m_Emitters.begin(); it != m_Emitters.end();) {
         if (it->second->GetEmitter()->UpdateTimer(dt)) {
@@ -404,6 +431,12 @@ void CClientLevelManager::SpawnEmitter(const char* file, const tMatrix4x4& place
                                        float scale, const tColorf* colourA, const tColorf* colourB,
                                        CSceneFrame* parent)
 {
+    // Effect names also arrive from the network.
+    if (!IsSafeResourceName(file, kMaxEffectName)) {
+        LogRefusedName("CClientLevelManager::SpawnEmitter(): Refused effect name: ", file, kMaxEffectName);
+        id = 0xFFFFFFFFu;
+        return;
+    }
     CSceneEmitter* node =
         CClientEffectNodes::SpawnEmitter(m_SceneManager, file, placement, lifetime, scale, colourA, colourB, parent);
     id = m_nNextEmitterID++;
@@ -483,16 +516,15 @@ bool CClientLevelManager::IsSafeSkillFileName(const char* name)
     return text.find_first_of("/\\") == std::string::npos && text.find("..") == std::string::npos;
 }
 
-void CClientLevelManager::SpawnProjectile(unsigned id, float multiplier, unsigned ownerID, const char* skill)
+void CClientLevelManager::LogProjectileError(const char* what, const char* skill)
 {
-    if (!IsSafeSkillFileName(skill)) {
-        const std::string name = skill != nullptr ? std::string(skill, strnlen(skill, kMaxSkillFileName)) : "";
-        CLog::GetInstance()->CreateNode("ProjectileError",
-                                        ("CClientLevelManager::SpawnProjectile(): Refused skill file name: " + name)
-                                            .c_str(),
-                                        nullptr);
-        return;
-    }
+    const std::string name = skill != nullptr ? std::string(skill, strnlen(skill, kMaxSkillFileName)) : "";
+    const std::string text = std::string("CClientLevelManager::SpawnProjectile(): ") + what + ": " + name;
+    CLog::GetInstance()->CreateNode("ProjectileError", text.c_str(), nullptr);
+}
+
+const CSkillSetting* CClientLevelManager::LoadProjectileSkill(const char* skill)
+{
     const CSkillSetting* setting = nullptr;
     try {
         const IResource* resource = m_ResourceBucket.LoadResource(skill, RESOURCE_SKILL_SETTINGS);
@@ -500,8 +532,23 @@ void CClientLevelManager::SpawnProjectile(unsigned id, float multiplier, unsigne
     } catch (PYX::CResourceException& error) {
         // Only this projectile is lost; the message handling goes on.
         error.Process();
+        return nullptr;
+    }
+    // A file that is missing or refused still gives a setting, one without a name.
+    if (setting == nullptr || setting->GetName()[0] == '\0') {
+        LogProjectileError("Skill file did not load", skill);
+        return nullptr;
+    }
+    return setting;
+}
+
+void CClientLevelManager::SpawnProjectile(unsigned id, float multiplier, unsigned ownerID, const char* skill)
+{
+    if (!IsSafeSkillFileName(skill)) {
+        LogProjectileError("Refused skill file name", skill);
         return;
     }
+    const CSkillSetting* setting = LoadProjectileSkill(skill);
     IBaseEntity* owner = ownerID <= 0xFFFFu ? PYX::FindActor(static_cast<uint16_t>(ownerID), *this) : nullptr;
     if (setting == nullptr || owner == nullptr)
         return;
@@ -509,4 +556,311 @@ void CClientLevelManager::SpawnProjectile(unsigned id, float multiplier, unsigne
     object->SetID(id);
     object->Create(setting, owner, multiplier, this);
     m_SkillObjectManager.AddSkillObjectActive(object);
+}
+
+// Creatures and hit numbers
+
+namespace {
+
+const char* const kElementEffects[] = {nullptr, "fire_element.eft", "ice_element.eft", "dark_element.eft",
+                                       "light_element.eft"};
+constexpr float kPetSightRange = 3.0f;
+constexpr float kHitHeight = 2.0f;
+constexpr float kHitScale = 1.5f;
+constexpr float kHurtSoundMinDistance = 10.0f;
+constexpr float kHurtSoundMaxDistance = 500.0f;
+constexpr uint8_t kHitFlagScaled = 0x1;
+constexpr uint8_t kHitFlagOrange = 0x2;
+constexpr uint8_t kHitFlagMagenta = 0x4;
+constexpr uint8_t kHitFlagHeal = 0x8;
+
+// A definition named by the network, or null: an unsafe name and a file that does not
+// load are logged, so one bad spawn never ends the message handling.
+const IResource* LoadNetworkDefinition(CResourceBucket& bucket, const char* name, uint32_t type)
+{
+    if (!CClientLevelManager::IsSafeResourceName(name, CClientLevelManager::kMaxDefinitionName)) {
+        LogRefusedName("CClientLevelManager::Spawn(): Refused definition name: ", name,
+                       CClientLevelManager::kMaxDefinitionName);
+        return nullptr;
+    }
+    try {
+        return bucket.LoadResource(name, type);
+    } catch (PYX::CResourceException& error) {
+        error.Process();
+        return nullptr;
+    }
+}
+
+const CEnemySettings* LoadEnemy(CResourceBucket& bucket, const char* name)
+{
+    const IResource* resource = LoadNetworkDefinition(bucket, name, RESOURCE_ENEMY_SETTINGS);
+    const CEnemySettings* settings =
+        resource != nullptr ? static_cast<const CEnemySettingsResource*>(resource)->GetEnemySettings() : nullptr;
+    return settings != nullptr && settings->GetValid() ? settings : nullptr;
+}
+
+// Makes the creature view and its node; null, with nothing left, when Init refuses.
+template <typename TActor, typename TSettings>
+TActor* MakeCreature(const TSettings* settings, uint16_t id, float sightRange)
+{
+    CMemManager* memory = CMemManager::GetInstance();
+    TActor* actor = nullptr;
+    memory->AllocateObjectDirect(actor, 1);
+    if (actor->Init(settings, id, sightRange, CCreatureClient::kFieldOfView) == nullptr)
+        memory->DeleteObject(actor);
+    return actor;
+}
+
+// At (x, 0, z) looking along (fx, 0, fz); a zero facing looks along +z, as on the server.
+void PlaceAt(CSceneSpatial& node, float x, float z, float fx, float fz)
+{
+    tVector3 forward;
+    Vect3Normalize(forward, tVector3{fx, 0.0f, fz});
+    if (forward.x == 0.0f && forward.z == 0.0f)
+        forward = tVector3{0.0f, 0.0f, 1.0f};
+    const tVector3 up{0.0f, 1.0f, 0.0f};
+    tVector3 right;
+    Vect3Cross(right, up, forward);
+    const float rows[16] = {right.x,   right.y,   right.z,   0.0f, up.x, up.y, up.z, 0.0f,
+                            forward.x, forward.y, forward.z, 0.0f, x,    0.0f, z,    1.0f};
+    tMatrix4x4 m;
+    std::copy(std::begin(rows), std::end(rows), m.m);
+    node.SetLocal(m);
+    node.SetDirty(true);
+}
+
+// The creature in draw set 5, every emitter of its model in set 7.
+void SetCreatureDrawSets(CSceneQuadNode& node)
+{
+    node.SetDrawSet(5, true);
+    std::deque<ISceneNode*> queue{&node};
+    while (!queue.empty()) {
+        ISceneNode* current = queue.front();
+        queue.pop_front();
+        if (current->IsType(SCENE_NODE_EMITTER))
+            static_cast<CSceneQuadNode*>(current)->SetDrawSet(7, true);
+        for (ISceneNode* child : current->GetChildren())
+            queue.push_back(child);
+    }
+}
+
+void HitColour(uint16_t source, uint8_t flags, tColorf& colour)
+{
+    static const tColorf kSources[] = {{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f},
+                                       {1.0f, 1.0f, 0.0f, 1.0f}};
+    colour = source < 4 ? kSources[source] : tColorf{1.0f, 1.0f, 1.0f, 1.0f};
+    if (flags & kHitFlagOrange)
+        colour = tColorf{1.0f, 0.6f, 0.0f, 1.0f};
+    if (flags & kHitFlagMagenta)
+        colour = tColorf{1.0f, 0.0f, 1.0f, 1.0f};
+    if (flags & kHitFlagHeal)
+        colour = tColorf{0.0f, 1.0f, 1.0f, 1.0f};
+}
+
+}  // namespace
+
+bool CClientLevelManager::IsSafeResourceName(const char* name, size_t maxLength)
+{
+    if (name == nullptr)
+        return false;
+    const size_t length = strnlen(name, maxLength + 1);
+    if (length == 0 || length > maxLength)
+        return false;
+    const std::string text(name, length);
+    return text.find_first_of("/\\") == std::string::npos && text.find("..") == std::string::npos;
+}
+
+bool CClientLevelManager::IsFreeEntityID(uint16_t id) const
+{
+    return id >= kFirstEntityID && id != PYX::NO_ENTITY && m_EntityManager.GetEntity(id) == nullptr;
+}
+
+void CClientLevelManager::PlaceCreature(IBaseEntity& creature, uint8_t level, bool withElement)
+{
+    SetCreatureDrawSets(*creature.GetSpatialNode());
+    const uint32_t element = creature.GetElementType();
+    if (withElement && element >= 1 && element <= 4) {
+        tMatrix4x4 identity;
+        MatrixIdentity(identity);
+        uint32_t scratch = 0;
+        SpawnEmitter(kElementEffects[element], identity, scratch, -1.0f, 1.0f, nullptr, nullptr,
+                     creature.GetSpatialNode());
+    }
+    creature.LevelTo(level);
+    m_SceneManager.AttachNode(creature.GetSpatialNode());
+}
+
+template <typename TActor, typename TSettings>
+bool CClientLevelManager::SpawnSingle(const TSettings* settings, float x, float z, uint16_t id, float fx, float fz,
+                                      uint8_t level, bool withElement)
+{
+    if (settings == nullptr || !IsFreeEntityID(id))
+        return false;
+    TActor* actor = MakeCreature<TActor>(settings, id, CCreatureClient::kSightRange);
+    if (actor == nullptr)
+        return false;
+    PlaceAt(*actor->GetSpatialNode(), x, z, fx, fz);
+    PlaceCreature(*actor, level, withElement);
+    m_EntityManager.AddEntity(actor);
+    return true;
+}
+
+bool CClientLevelManager::SpawnEnemy(float x, float z, const char* definition, uint16_t& id, float fx, float fz,
+                                     uint8_t level)
+{
+    return SpawnSingle<CEnemyClient>(LoadEnemy(m_ResourceBucket, definition), x, z, id, fx, fz, level, true);
+}
+
+bool CClientLevelManager::SpawnBoss(float x, float z, const char* definition, uint16_t& id, float fx, float fz,
+                                    uint8_t level)
+{
+    const IResource* resource = LoadNetworkDefinition(m_ResourceBucket, definition, RESOURCE_BOSS_SETTINGS);
+    const CBossSettings* settings =
+        resource != nullptr ? static_cast<const CBossSettingsResource*>(resource)->GetBossSettings() : nullptr;
+    if (settings != nullptr && !settings->GetValid())
+        settings = nullptr;
+    return SpawnSingle<CBossClient>(settings, x, z, id, fx, fz, level, false);
+}
+
+bool CClientLevelManager::SpawnGroup(float x, float z, const char* definition, IGroup*& group, uint16_t*& ids,
+                                     uint16_t& groupID, unsigned count, float fx, float fz, uint8_t level)
+{
+    const CEnemySettings* settings = LoadEnemy(m_ResourceBucket, definition);
+    if (settings == nullptr || (count > 0 && ids == nullptr))
+        return false;
+    for (unsigned i = 0; i < count; ++i) {
+        if (!IsFreeEntityID(ids[i]) || std::find(ids, ids + i, ids[i]) != ids + i)
+            return false;
+    }
+    CGroupClient* made = nullptr;
+    CMemManager::GetInstance()->AllocateObjectDirect(made, 1);
+    made->SetSkillManager(&m_SkillManager);
+    tVector3 position{x, 0.0f, z};
+    made->Init(position, groupID);
+    for (unsigned i = 0; i < count; ++i) {
+        CGroupEntityClient* member = MakeCreature<CGroupEntityClient>(settings, ids[i], CCreatureClient::kSightRange);
+        if (member == nullptr)
+            continue;
+        PlaceAt(*member->GetSpatialNode(), x, z, fx, fz);
+        PlaceCreature(*member, level, true);
+        made->AddEntity(member);
+    }
+    m_EntityManager.AddGroup(made);
+    group = made;
+    return true;
+}
+
+bool CClientLevelManager::SpawnPet(unsigned slot, const char* definition, uint16_t& id, uint8_t level)
+{
+    if (slot >= kNumPlayers || m_pCharacters[slot] == nullptr || !IsFreeEntityID(id))
+        return false;
+    IBaseCharacter* owner = m_pCharacters[slot];
+    const IBaseEntity* body = owner->GetEntity();
+    if (body == nullptr || body->GetSpatialNode() == nullptr)
+        return false;
+    const IResource* resource = LoadNetworkDefinition(m_ResourceBucket, definition, RESOURCE_ENTITY_SETTINGS);
+    const CEntitySettings* settings =
+        resource != nullptr ? static_cast<const CEntitySettingsResource*>(resource)->GetEntitySettings() : nullptr;
+    if (settings == nullptr || !settings->GetValid())
+        return false;
+    CPetClient* pet = MakeCreature<CPetClient>(settings, id, kPetSightRange);
+    if (pet == nullptr)
+        return false;
+    pet->SetOwner(owner);
+    const tVector3 at = body->GetSpatialNode()->GetLocalPosition();
+    pet->GetSpatialNode()->SetLocalPosition(tVector3{at.x, 0.0f, at.z});
+    pet->GetSpatialNode()->SetDirty(true);
+    PlaceCreature(*pet, level, false);
+    m_EntityManager.AddEntity(pet);
+    return true;
+}
+
+tHitText* CClientLevelManager::AllocHit()
+{
+    if (!m_HitTexts.Spare.empty()) {
+        tHitText* hit = m_HitTexts.Spare.front();
+        m_HitTexts.Spare.pop_front();
+        return hit;
+    }
+    tHitText* hit = nullptr;
+    return CMemManager::GetInstance()->AllocateObjectDirect(hit, 1);
+}
+
+void CClientLevelManager::SpawnHit(float x, float z, uint16_t value, uint16_t source, uint8_t flags)
+{
+    tHitText* hit = AllocHit();
+    CSceneNodeText& node = hit->Node;
+    node.SetLocalPosition(tVector3{x, kHitHeight, z});
+    node.SetDirty(true);
+    const auto* font = static_cast<const CFontResource*>(m_ResourceBucket.LoadResource("Arial.dds", RESOURCE_FONT));
+    node.SetFont(font != nullptr ? font->GetFont() : nullptr);
+    tColorf colour;
+    HitColour(source, flags, colour);
+    node.SetRGBA(colour.r, colour.g, colour.b, colour.a);
+    node.SetScale(flags & kHitFlagScaled ? kHitScale : 1.0f);
+    if (source >= kNumPlayers) {
+        const auto* sound =
+            static_cast<const CSoundResource*>(m_ResourceBucket.LoadResource("playerHurt.wav", RESOURCE_3D_SAMPLE));
+        if (sound != nullptr && sound->GetSound() != nullptr)
+            CSoundManager::GetInstance()->PlayFMODSound(sound->GetSound(), false, false, false, false, x, 0.0f, z,
+                                                        kHurtSoundMinDistance, kHurtSoundMaxDistance);
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, (flags & kHitFlagHeal) ? "+%d" : "%d", static_cast<int>(value));
+    node.SetupAABB(tVector3{0.0f, 0.0f, 0.0f}, tVector3{0.0f, 0.0f, 0.0f});
+    node.SetText(text);
+    m_HitTexts.Live.push_back(hit);
+    node.SetDrawSet(8, true);
+    m_SceneManager.AttachNode(&node);
+}
+
+void CClientLevelManager::UpdateHits(float dt)
+{
+    for (auto it = m_HitTexts.Live.begin(); it != m_HitTexts.Live.end();) {
+        tHitText* hit = *it;
+        CSceneNodeText& node = hit->Node;
+        hit->fAge += dt;
+        if (hit->fAge > m_HitTexts.fLifetime) {
+            hit->fAge = 0.0f;
+            if (ISceneNode* parent = node.GetParent())
+                parent->RemoveChild(&node);
+            if (node.GetManager() != nullptr)
+                node.DetachFromManager();
+            m_HitTexts.Spare.push_back(hit);
+            it = m_HitTexts.Live.erase(it);
+            continue;
+        }
+        tVector3 position = node.GetLocalPosition();
+        position.y += dt * m_HitTexts.fRiseSpeed;
+        node.SetLocalPosition(position);
+        node.SetDirty(true);
+        node.IncrementAlpha(-dt * m_HitTexts.fFadeRate);
+        ++it;
+    }
+}
+
+void CClientLevelManager::RenderHits(const tMatrix4x4& view, const tMatrix4x4& projection)
+{
+    CSceneNodeText::SetViewMatrix(view);
+    CSceneNodeText::SetProjectionMatrix(projection);
+    CSceneManager::tVisibleSet& visible = m_RenderPass.GetDrawList(8);
+    for (CSceneQuadNode* top : visible) {
+        std::deque<ISceneNode*> queue{top};
+        while (!queue.empty()) {
+            ISceneNode* current = queue.front();
+            queue.pop_front();
+            if (current->IsType(SCENE_NODE_RENDER))
+                static_cast<CSceneRenderNode*>(current)->Render();
+            for (ISceneNode* child : current->GetChildren())
+                queue.push_back(child);
+        }
+    }
+    visible.clear();
+}
+
+void CClientLevelManager::ClearHits()
+{
+    // The visible list would name deleted numbers.
+    m_RenderPass.GetDrawList(8).clear();
+    m_HitTexts.DeleteAll();
 }

@@ -11,10 +11,12 @@
 
 #include "CLightmapBaker.h"
 #include "CServerLevelManager.h"
+#include "tHitText.h"
 
 class CMeshAppearance;
 class CSceneFrame;
 class CSceneMesh;
+class CSkillSetting;
 
 class CClientLevelManager : public CServerLevelManager {
 public:
@@ -93,4 +95,65 @@ public:
     void SpawnProjectile(unsigned id, float multiplier, unsigned ownerID, const char* skill) override;
     // Whether a skill file name from the network may be loaded.
     static bool IsSafeSkillFileName(const char* name);
+
+private:
+    static void LogProjectileError(const char* what, const char* skill);
+    // Null, logged, when the file does not load.
+    const CSkillSetting* LoadProjectileSkill(const char* skill);
+
+public:
+    // Creatures and hit numbers
+    // The longest definition name a creature spawn accepts (the definition's file-name
+    // field) and the longest effect name an emitter accepts (the effect request's field).
+    static constexpr size_t kMaxDefinitionName = 255;
+    static constexpr size_t kMaxEffectName = 129;
+
+    // The creatures the server announces, with the server's ids: an enemy or boss at
+    // (x, 0, z) facing (fx, 0, fz), in draw set 5 (its emitters in set 7), an enemy or
+    // member with an element carrying that element's effect, levelled to level, in the
+    // scene and the entity manager. Each returns false with nothing made when the name
+    // comes from the network in a form no resource has ("/", a backslash, "..", empty,
+    // too long), when the file does not load (logged) or is not valid, or when an id is
+    // below 10, 0xFFFF or already held by a live actor (twice in one group included).
+    // ids: the count member ids the caller keeps; group: the new group, which the
+    // entity manager owns; a group of 0 members is made and registered.
+    bool SpawnGroup(float x, float z, const char* definition, IGroup*& group, uint16_t*& ids, uint16_t& groupID,
+                    unsigned count, float fx, float fz, uint8_t level) override;
+    bool SpawnEnemy(float x, float z, const char* definition, uint16_t& id, float fx, float fz,
+                    uint8_t level) override;
+    // As SpawnEnemy, without an element effect.
+    bool SpawnBoss(float x, float z, const char* definition, uint16_t& id, float fx, float fz,
+                   uint8_t level) override;
+    // The pet of the slot's character at its body's x and z, at height 0; also false for
+    // a slot above 3, an empty slot or a character without a body.
+    bool SpawnPet(unsigned slot, const char* definition, uint16_t& id, uint8_t level) override;
+    // Floats the number above (x, z): its colour, scale and sign by source and kind
+    // bits; a source above 3 (a hit on a player) also plays the hurt sound there.
+    void SpawnHit(float x, float z, uint16_t value, uint16_t source, uint8_t flags);
+    // Draws the hit numbers the last Render found visible, then forgets them: called
+    // after Render in the same frame.
+    void RenderHits(const tMatrix4x4& view, const tMatrix4x4& projection);
+    // A spare record, or a new one; the caller files it in the live list.
+    tHitText* AllocHit();
+    // Ages, raises and fades the live numbers; one older than the lifetime leaves the
+    // scene for the spare list.
+    void UpdateHits(float dt);
+    // Deletes every record, live and spare, and forgets the visible ones.
+    void ClearHits();
+    const tHitTextList& GetHitTexts() const { return m_HitTexts; }
+    // Whether a resource name from the network may be loaded: not empty, at most
+    // maxLength characters, no "/", backslash or "..".
+    static bool IsSafeResourceName(const char* name, size_t maxLength);
+
+private:
+    // Below 10, 0xFFFF and the ids of live actors are refused.
+    bool IsFreeEntityID(uint16_t id) const;
+    // Draw set 5 with emitters in set 7, the element's effect when asked, the level,
+    // then into the scene.
+    void PlaceCreature(IBaseEntity& creature, uint8_t level, bool withElement);
+    template <typename TActor, typename TSettings>
+    bool SpawnSingle(const TSettings* settings, float x, float z, uint16_t id, float fx, float fz, uint8_t level,
+                     bool withElement);
+
+    tHitTextList m_HitTexts;
 };

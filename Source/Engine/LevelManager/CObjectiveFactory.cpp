@@ -69,7 +69,8 @@ IBaseObjective* CObjectiveFactory::CreateServerExploreObjective(int player, int 
 
 CEntityClient* CObjectiveFactory::ClientBodyOf(int16_t player) const
 {
-    if (m_pClientLevelManager == nullptr || player < 0 || player >= static_cast<int>(CServerLevelManager::kNumPlayers))
+    if (m_pClientLevelManager == nullptr || player < 0 ||
+        player >= static_cast<int>(CServerLevelManager::kNumPlayers))
         return nullptr;
     IBaseCharacter* character = m_pClientLevelManager->GetCharacters()[player];
     return character == nullptr ? nullptr : dynamic_cast<CEntityClient*>(character->GetEntity());

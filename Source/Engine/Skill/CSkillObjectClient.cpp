@@ -86,6 +86,8 @@ void CSkillObjectClient::Update(CServerLevelManager* manager)
 {
     if (!m_bActive || m_pSetting == nullptr)
         return;
+    // Keeps the owner pointer from outliving the owner by more than a frame.
+    CurrentOwner(manager);
     if (m_fLifetime == m_pSetting->GetDuration())
         SpawnEffects(1, manager);
     const float frame = m_pTimer->GetTimeSinceLast();
@@ -145,15 +147,15 @@ void CSkillObjectClient::SpawnParticles(unsigned phase, CServerLevelManager& man
         if (manager.GetSceneManager().GetSceneRoot() == nullptr)
             continue;
         // The end effect stays where the object ended, in a node the scene owns, and
-        // outlives the object. It sits at that node: the node's own placement as the
-        // effect's local matrix would count the position twice.
+        // outlives the object. An emitter places its particles by the matrix it was
+        // made with, before it has a parent: the node's world.
         CSceneQuadNode* node = nullptr;
         CMemManager::GetInstance()->AllocateObjectDirect(node, 1);
         SetupNode(*node, m_SceneNode.GetLocalPosition(), m_pSetting->GetRange());
         manager.GetSceneManager().AttachNode(node);
         if (node->GetDirty())
             node->UpdateWorld();
-        manager.SpawnEmitter(name, identity, id, kEndEffectLife, 1.0f, nullptr, nullptr, node);
+        manager.SpawnEmitter(name, node->GetWorld(), id, kEndEffectLife, 1.0f, nullptr, nullptr, node);
     }
 }
 

@@ -44,7 +44,8 @@ void CClientObjectiveExplore::MarkTile()
         return;
     const tVector3 position = body->GetSpatialNode()->GetLocalPosition();
     const uint32_t key = CObjectiveExplore::TileKeyAt(position.x, position.z);
-    const CServerLevelManager::tFloorTile* tile = m_pLevelManager->GetFloorTile(PYX::TileKeyX(key), PYX::TileKeyZ(key));
+    const CServerLevelManager::tFloorTile* tile =
+        m_pLevelManager->GetFloorTile(PYX::TileKeyX(key), PYX::TileKeyZ(key));
     if (tile == nullptr || tile->pNode == nullptr || !tile->pNode->IsType(SCENE_NODE_FRAME))
         return;
     tMatrix4x4 placement = static_cast<const CSceneFrame*>(tile->pNode)->GetLocal();

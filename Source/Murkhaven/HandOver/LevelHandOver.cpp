@@ -1,5 +1,6 @@
 #include "LevelHandOver.h"
 
+#include "CLevelSubState.h"
 #include "CServerLevelState.h"
 #include "CServerShopState.h"
 #include "Messages.h"
@@ -20,12 +21,24 @@ void DeleteServerStates()
     CServerShopState::DeleteInstance();
 }
 
-void LoadClientLevel(IGameState*, uint32_t, uint8_t, uint8_t) {}
+void LoadClientLevel(IGameState* owner, uint32_t seed, uint8_t rooms, uint8_t level)
+{
+    CLevelSubState::GetInstance()->LoadLevelSettings(owner, seed, rooms, level);
+}
 
-void LoadClientRoom(const std::string&, uint8_t) {}
+void LoadClientRoom(const std::string& room, uint8_t level) { CLevelSubState::GetInstance()->LoadRoom(room, level); }
 
-ISubState* GetClientLevelSubState() { return nullptr; }
+ISubState* GetClientLevelSubState()
+{
+    CLevelSubState* level = CLevelSubState::Peek();
+    return level != nullptr && level->IsBuilt() ? level : nullptr;
+}
 
-void SetClientPlayerCount(int16_t, const std::vector<tLobbyPlayer>&) {}
+void SetClientPlayerCount(int16_t slots, const std::vector<tLobbyPlayer>& players)
+{
+    CLevelSubState* level = CLevelSubState::Peek();
+    if (level != nullptr)
+        level->SetPlayerCount(slots, players);
+}
 
 }  // namespace LevelHandOver

@@ -66,6 +66,8 @@ public:
     void HandleMessage(const char* message, int16_t length, int8_t slot) override;
     void HandlePlayerLeft(int8_t slot) override;
 
+    // The owner Init keeps outside single-player and host games.
+    void SetOwner(IGameState* owner) { m_pOwner = owner; }
     // Equips the selected entry of the player's tab and tells everyone.
     void SendEquipment(int slot);
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class CCharacterClient;
 class CFontResource;
 class CHud;
 class CLevelSettings;
@@ -28,6 +29,8 @@ class CSoundAttributes;
 class CSoundResource;
 class CTextureResource;
 class IBaseCharacter;
+class IGroup;
+struct tGroupMemberRecord;
 class IVertexBuffer;
 struct tLobbyPlayer;
 
@@ -81,6 +84,8 @@ public:
     };
     void HandleInputWith(CGameClient* client, int flags, const tCameraKeys& keys);
 
+    // A world was built for the coming level.
+    bool IsBuilt() const { return m_bBuilt; }
     bool IsPlaying() const { return m_bPlaying; }
     float GetZoom() const { return m_fZoom; }
     float GetYaw() const { return m_fYaw; }
@@ -93,15 +98,12 @@ public:
     uint8_t GetLocalPlayer() const { return m_nLocalPlayer; }
     uint32_t GetLastSequence(int kind) const { return m_nLastSequence[kind]; }
     bool GetFocusFlag(int slot) const { return m_bFocus[slot]; }
-    IBaseCharacter* GetSlotCharacter(int slot) const { return m_pCharacters[slot]; }
+    CCharacterClient* GetSlotCharacter(int slot) const { return m_pCharacters[slot]; }
     const std::list<tDamage>& GetReceivedHits() const { return m_ReceivedHits; }
     CClientLevelManager& GetLevelManager() { return m_Level; }
     const CCamera& GetCamera() const { return m_Camera3D; }
     const tVector3& GetBackwardAxis() const { return m_Backward; }
     const tVector3& GetRightAxis() const { return m_Right; }
-    // The number a hit shows: truncate(|amount|) + 1, at most 65535; false for an
-    // amount that is not finite.
-    static bool HitNumber(float amount, uint16_t& shown);
 
     enum eSequence { SEQ_PLAYER = 0, SEQ_ENTITY = 1, SEQ_GROUP = 2 };
 
@@ -109,7 +111,7 @@ private:
     CLevelSubState();
     ~CLevelSubState() override;
 
-    IBaseCharacter* Character(int slot) const;
+    CCharacterClient* Character(int slot) const;
     void InitCharacters();
     void InitHuds();
     void InitCamera();
@@ -169,6 +171,8 @@ private:
     // True (and the number taken) when the snapshot is not older than the last one.
     bool AcceptSequence(eSequence kind, uint32_t sequence);
     int PresentCharacters() const;
+    void ApplyMember(IGroup& group, const tGroupMemberRecord& record, float y);
+    void PlaySample(const char* file);
 
     std::list<tDamage> m_ReceivedHits;
     const CLevelSettings* m_pLevelSettings;
@@ -186,7 +190,7 @@ private:
     tVector3 m_Right;
     uint32_t m_nLightID;
     CLightState m_Light;
-    IBaseCharacter* m_pCharacters[kSlots];
+    CCharacterClient* m_pCharacters[kSlots];
     CHud* m_pHuds[kSlots];
     tVector3 m_Velocities[kSlots];
     const CSoundResource* m_pLevelMusic;

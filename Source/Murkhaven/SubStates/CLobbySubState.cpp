@@ -1,5 +1,6 @@
 #include "CLobbySubState.h"
 
+#include "CCharacterClient.h"
 #include "CChatLog.h"
 #include "CFontResource.h"
 #include "CGameClient.h"
@@ -16,6 +17,7 @@
 #include "LevelHandOver.h"
 #include "Random.h"
 #include "ScreenQuad.h"
+#include "StartingGear.h"
 #include "core/MemManager.h"
 
 #include <cstring>
@@ -607,6 +609,17 @@ void CLobbySubState::OnLoadRoom(const char* message, int16_t length)
     LevelHandOver::LoadClientRoom(room, level);
 }
 
+// The character a listed slot plays the level with, named and with its class's gear.
+void CLobbySubState::CreateLevelCharacter(const tLobbyPlayer& record, int slot)
+{
+    m_pOwner->CreateCharacter(record.m_ClassEntry, slot);
+    CCharacterClient* character = m_pOwner->GetCharacter(slot);
+    if (character == nullptr)
+        return;
+    character->SetPlayerName(record.m_Name);
+    StartingGear::Equip(character, record.m_ClassEntry, true);
+}
+
 void CLobbySubState::OnStageChange(const char* message, int16_t length)
 {
     bool listed = false;
@@ -619,6 +632,7 @@ void CLobbySubState::OnStageChange(const char* message, int16_t length)
             continue;
         std::memset(record->m_ClassEntry, 0, sizeof record->m_ClassEntry);
         std::strncpy(record->m_ClassEntry, entry.m_ClassEntry.c_str(), Messages::kMaxEntryChars);
+        CreateLevelCharacter(*record, static_cast<int>(entry.m_nSlot));
     }
     ISubState* level = LevelHandOver::GetClientLevelSubState();
     if (level == nullptr)

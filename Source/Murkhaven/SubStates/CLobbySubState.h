@@ -96,6 +96,7 @@ private:
     void OnLevelSeed(const char* message, int16_t length);
     void OnLoadRoom(const char* message, int16_t length);
     void OnStageChange(const char* message, int16_t length);
+    void CreateLevelCharacter(const tLobbyPlayer& record, int slot);
     void FlushDevices();
     void DrawQuad(const CTextureResource* texture);
 

@@ -1,0 +1,5 @@
+#include "CEnemyClient.h"
+
+CEnemyClient::CEnemyClient() = default;
+
+CEnemyClient::~CEnemyClient() = default;
