@@ -1,6 +1,7 @@
 #include "BotProcess.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -76,6 +77,23 @@ std::string CBotProcess::Find(const std::string& prefix) const
             return seen;
     }
     return std::string();
+}
+
+size_t CBotProcess::Count(const std::string& line) const
+{
+    size_t count = 0;
+    for (const std::string& seen : m_Lines)
+        count += seen == line ? 1 : 0;
+    return count;
+}
+
+uint64_t CBotProcess::Snapshots() const
+{
+    for (auto it = m_Lines.rbegin(); it != m_Lines.rend(); ++it) {
+        if (it->compare(0, 10, "snapshots ") == 0)
+            return std::strtoull(it->c_str() + 10, nullptr, 10);
+    }
+    return 0;
 }
 
 void CBotProcess::Signal(int signal) const

@@ -2,6 +2,7 @@
 // One tools/bot process of the soak: started with its arguments, its event lines
 // read without blocking, ended by its PID.
 
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -19,6 +20,9 @@ public:
     bool Has(const std::string& line) const;
     // The first line that starts with the prefix, or "".
     std::string Find(const std::string& prefix) const;
+    size_t Count(const std::string& line) const;
+    // The count of the last "snapshots" line.
+    uint64_t Snapshots() const;
     const std::vector<std::string>& GetLines() const { return m_Lines; }
     void Signal(int signal) const;
     // Waits for the process to end; its exit status, or -1 when it was killed.

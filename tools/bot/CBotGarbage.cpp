@@ -1,10 +1,12 @@
 #include "CBotGarbage.h"
 
 #include "CGameClient.h"
+#include "LevelMessages.h"
 #include "MessageTypes.h"
 #include "Random.h"
 
-#include <cstring>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -36,6 +38,8 @@ const char* CBotGarbage::GetPhase(float sinceStart) const
     if (sinceStart < 2 * kPhaseSeconds)
         return "foreign-slots";
     if (sinceStart < 3 * kPhaseSeconds)
+        return "velocities";
+    if (sinceStart < 4 * kPhaseSeconds)
         return "lying-lengths";
     return "random-bytes";
 }
@@ -48,6 +52,8 @@ void CBotGarbage::Step(float sinceStart)
             Datagrams();
         else if (phase == "foreign-slots")
             ForeignSlots();
+        else if (phase == "velocities")
+            Velocities();
         else if (phase == "lying-lengths")
             LyingLengths();
         else
@@ -102,6 +108,28 @@ void CBotGarbage::ForeignSlots()
         m_Buffer[kMessageHeaderSize] = static_cast<char>(OtherSlot());
     WriteHeader(m_Buffer, length, type, OtherSlot());
     SendStream(m_Buffer, length);
+}
+
+// Velocity records that are not numbers, far too fast, or for other and unknown
+// slots, over both transports.
+void CBotGarbage::Velocities()
+{
+    static const float kValues[] = {std::numeric_limits<float>::quiet_NaN(), 1.0e30f, -1.0e30f,
+                                    std::numeric_limits<float>::infinity(), 1.0f};
+    std::vector<tVelocityRecord> records(1 + PYX::Rand() % 3);
+    for (tVelocityRecord& record : records) {
+        const int who = PYX::Rand() % 3;
+        record.m_nSlot = who == 0 ? m_nOwnSlot : who == 1 ? OtherSlot() : static_cast<uint32_t>(PYX::Rand());
+        record.m_fX = kValues[PYX::Rand() % 5];
+        record.m_fY = kValues[PYX::Rand() % 5];
+        record.m_fZ = kValues[PYX::Rand() % 5];
+    }
+    const int16_t length = Messages::BuildPlayerVelocity(m_Buffer, sizeof m_Buffer, records);
+    if (length <= 0)
+        return;
+    m_Client.SendUDP(m_Buffer, static_cast<uint16_t>(length));
+    SendStream(m_Buffer, length);
+    ++m_nSent;
 }
 
 // A length field below the header's 5 bytes, or any 16-bit value at all, followed

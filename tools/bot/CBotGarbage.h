@@ -1,6 +1,7 @@
 #pragma once
 // What a hostile client sends: well-formed messages that name other players' slots,
-// messages whose length field lies, random bytes on the stream, and random or
+// velocity records that are not numbers, far too fast or for other slots, messages
+// whose length field lies, random bytes on the stream, and random or
 // oversized datagrams from the client's own UDP port and from a second, unbound one.
 // Each tick sends a few; the stream garbage comes last, since the server may well
 // close the connection for it.
@@ -31,6 +32,7 @@ public:
 private:
     void Datagrams();
     void ForeignSlots();
+    void Velocities();
     void LyingLengths();
     void RandomBytes();
     uint8_t OtherSlot();

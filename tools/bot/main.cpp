@@ -1,12 +1,14 @@
 // tools/bot: a headless client for the soak, scripted by its arguments.
 //
 //   bot [--address A] [--port P] [--name N] [--seconds S] [--seed K]
-//       [--no-ready] [--garbage]
+//       [--no-ready] [--play] [--garbage]
 //
 // It joins, names itself and gets ready (unless --no-ready), and prints one line
 // per event: "connected", "welcome <slot>", "ready <slot>", "all-ready",
-// "level-seed", "stage-change", "left <slot>", "lost" (after a welcome) or "refused"
-// (connection refused, or closed or silent before a welcome). With --garbage,
+// "level-seed", "stage-change <n>", "left <slot>", "lost" (after a welcome) or
+// "refused" (connection refused, or closed or silent before a welcome). With --play
+// it also reports "level-loaded", "level-running", "snapshots <count> last <sequence>
+// backwards <count>" every two seconds of a running level, and "shop-done". With --garbage,
 // SIGUSR1 turns it into a hostile client (see CBotGarbage). It ends after S seconds,
 // on SIGTERM or once its connection is gone, with a "summary" line.
 #include "CBot.h"
@@ -38,6 +40,7 @@ struct tArgs {
     float seconds = 60.0f;
     unsigned seed = 1;
     bool ready = true;
+    bool play = false;
     bool garbage = false;
 };
 
@@ -58,6 +61,8 @@ bool ParseArgs(int argc, char** argv, tArgs& args)
             args.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         else if (arg == "--no-ready")
             args.ready = false;
+        else if (arg == "--play")
+            args.play = true;
         else if (arg == "--garbage")
             args.garbage = true;
         else
@@ -72,7 +77,7 @@ constexpr float kWelcomeWait = 3.0f;
 
 int RunBot(const tArgs& args)
 {
-    CBot bot(args.name, args.ready);
+    CBot bot(args.name, args.ready, args.play);
     if (!bot.Connect(args.address.c_str(), args.port)) {
         CBot::Report("refused");
         return 0;
@@ -102,9 +107,11 @@ int RunBot(const tArgs& args)
         now = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
     }
     const unsigned long long sent = garbage != nullptr ? garbage->GetSent() : 0;
-    CBot::Report("summary seconds=%.1f messages=%llu bytes=%llu garbage=%llu", now,
+    CBot::Report("summary seconds=%.1f messages=%llu bytes=%llu garbage=%llu snapshots=%llu backwards=%llu", now,
                  static_cast<unsigned long long>(bot.GetMessagesReceived()),
-                 static_cast<unsigned long long>(bot.GetBytesReceived()), sent);
+                 static_cast<unsigned long long>(bot.GetBytesReceived()), sent,
+                 static_cast<unsigned long long>(bot.GetSnapshots()),
+                 static_cast<unsigned long long>(bot.GetSnapshotsBackwards()));
     bot.GetClient().Disconnect();
     bot.GetClient().Release();
     return 0;
@@ -117,7 +124,7 @@ int main(int argc, char** argv)
     tArgs args;
     if (!ParseArgs(argc, argv, args)) {
         std::fprintf(stderr, "usage: bot [--address A] [--port P] [--name N] [--seconds S] [--seed K] "
-                             "[--no-ready] [--garbage]\n");
+                             "[--no-ready] [--play] [--garbage]\n");
         return 2;
     }
     std::signal(SIGTERM, OnStop);
