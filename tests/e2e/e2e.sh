@@ -5,6 +5,10 @@
 #
 #   e2e.sh <repository> <bin folder> <output folder> [lobby|level]
 #
+# "lobby" goes up to the game help of both and ends each game with SIGTERM; "level"
+# closes the help, waits for the level's HUD in both windows, walks the host then the
+# joiner, and quits each through the pause menu and the title page.
+#
 # Each process runs in its own scratch working directory with a link to the
 # repository's Resources, its own Save/ and log. Screenshots, logs and the
 # processes' output stay in the output folder. Every wait is on a log entry, a
@@ -99,6 +103,38 @@ picture_changed() {
 }
 wait_picture() { wait_for "${4:-30}" "$1's window to show $2" picture_changed "$1" "$2" "$3"; }
 
+# press_until_changed <role> <key> <reference> <name>: the key, and once more only
+# when the window has not left the reference picture long after (a frame held up by
+# a level being built takes its input late; the focus stays on the window meanwhile).
+press_until_changed() {
+    local wait
+    for wait in 150 30; do
+        press "$1" "$2"
+        local end=$((SECONDS + wait))
+        while [ "$SECONDS" -lt "$end" ]; do
+            picture_changed "$1" "$4" "$3" && return 0
+            sleep 0.5
+        done
+    done
+    fail "the $1's window stayed as $(basename "$3") after $2"
+}
+
+# The level's HUD of a two-player game: the red ring of player 1 and the blue ring of
+# player 2 in the bottom left. No menu, lobby, help or loading picture has both.
+ring_share() {
+    convert "$1" -crop 160x160+"$2"+412 +repage -fx "($3-g>0.4)&&($3-$4>0.4)" -format '%[fx:mean]' info:
+}
+hud_shown() {
+    shot "$1" "$2" || return 1
+    awk -v red="$(ring_share "$out/$2.png" 38 r b)" -v blue="$(ring_share "$out/$2.png" 218 b r)" \
+        'BEGIN { exit !(red > 0.08 && red < 0.5 && blue > 0.04 && blue < 0.5) }'
+}
+
+# Red pixels of the minimap, top right: player 1's marker.
+red_marker() {
+    convert "$1" -crop 140x170+550+40 +repage -fx '(r>0.6)&&(g<0.3)&&(b<0.3)' -format '%[fx:round(mean*w*h)]' info:
+}
+
 find_window() {
     local id
     id=$(xdotool search --onlyvisible --pid "${pid[$1]}" 2>/dev/null | head -n1)
@@ -157,13 +193,46 @@ menu_ready() { shot "$1" "$1-title" && not_uniform "$out/$1-title.png"; }
 
 process_done() { ! kill -0 "${pid[$1]}" 2>/dev/null; }
 
+# The pause menu's focused entry, drawn in white (0 Resume Game, 1 Options, 2 Quit
+# Game), or -1 while the menu is not drawn.
+pause_focus() {
+    shot "$1" "$1-pause" || { echo -1; return; }
+    local i share
+    for i in 0 1 2; do
+        share=$(convert "$out/$1-pause.png" -crop 180x24+340+$((272 + 30 * i)) +repage \
+            -fx '(r>0.85)&&(g>0.85)&&(b>0.85)' -format '%[fx:mean]' info:)
+        awk -v s="$share" 'BEGIN { exit !(s > 0.01) }' && { echo "$i"; return; }
+    done
+    echo -1
+}
+
+# press_to_focus <role> <key> <entry>: the key until the pause menu's focus is on the
+# entry, each press only once the one before has shown: a slow frame takes its keys
+# late, and keys that arrive in one frame with the one that opened the menu are
+# dropped with it.
+press_to_focus() {
+    local role=$1 key=$2 want=$3 end=$((SECONDS + 120)) focus wait_end
+    focus=$(pause_focus "$role")
+    while [ "$focus" != "$want" ]; do
+        [ "$SECONDS" -lt "$end" ] || fail "the $role's pause menu did not reach entry $want with $key"
+        press "$role" "$key"
+        wait_end=$((SECONDS + 20))
+        local was=$focus
+        while [ "$SECONDS" -lt "$wait_end" ]; do
+            focus=$(pause_focus "$role")
+            [ "$focus" != "$was" ] && break
+            sleep 0.3
+        done
+    done
+}
+
 quit_game() {
     local role=$1 menus
     menus=$(count_state "$role" MainMenu)
-    press "$role" Escape
-    shot "$role" "$role-pause"
-    press "$role" Down Down Return
-    wait_for 30 "the $role's main menu after Quit Game" has_state_count "$role" MainMenu $((menus + 1))
+    press_to_focus "$role" Escape 0
+    press_to_focus "$role" Down 2
+    press "$role" Return
+    wait_for 60 "the $role's main menu after Quit Game" has_state_count "$role" MainMenu $((menus + 1))
     wait_for 20 "the $role's title page" menu_ready "$role"
     press "$role" Escape
     wait_for 60 "the $role to exit" process_done "$role"
@@ -171,6 +240,15 @@ quit_game() {
     wait "${pid[$role]}"
     status[$role]=$?
     log "$role exited with status ${status[$role]}"
+}
+
+end_game() {
+    kill -TERM "${pid[$1]}"
+    wait_for 120 "the $1 to exit" process_done "$1"
+    exited[$1]=1
+    wait "${pid[$1]}"
+    status[$1]=$?
+    log "$1 exited with status ${status[$1]} on SIGTERM"
 }
 
 config_before=$(sha256sum "$repo/Resources/Scripts/RenderConfig.ini" | cut -d' ' -f1)
@@ -213,34 +291,49 @@ press host Return
 press joiner Return
 wait_picture host host-help "$out/host-name.png"
 wait_picture joiner joiner-help "$out/joiner-name.png"
-press host Escape
-press joiner Escape
-wait_picture host host-after-help "$out/host-help.png"
-wait_picture joiner joiner-after-help "$out/joiner-help.png"
-
 if [ "$reach" = level ]; then
-    # The level is up when the window leaves the lobby's last picture.
-    wait_picture host host-level-up "$out/host-after-help.png" 90
-    wait_picture joiner joiner-level-up "$out/joiner-after-help.png" 90
-    sleep 1
-    shot host host-level-before
-    shot joiner joiner-level-before
-    hold joiner d 2 &
-    hold host w 2
-    wait
-    sleep 0.5
-    shot host host-level-after
-    shot joiner joiner-level-after
+    press_until_changed host Escape "$out/host-help.png" host-after-help
+    press_until_changed joiner Escape "$out/joiner-help.png" joiner-after-help
 fi
 
-quit_game joiner
-quit_game host
+if [ "$reach" = level ]; then
+    wait_for 120 "the host's level" hud_shown host host-level-up
+    wait_for 120 "the joiner's level" hud_shown joiner joiner-level-up
+    # What the joiner's view changes by itself (idle animations, particles), against
+    # what it changes while the host walks: one keyboard focus serves both windows, so
+    # the host walks, then the joiner.
+    shot joiner joiner-level-still
+    sleep 2.5
+    shot host host-level-before
+    shot joiner joiner-level-before
+    hold host w 2
+    sleep 0.3
+    shot joiner joiner-level-after
+    shot host host-level-after
+    hold joiner d 2
+    sleep 0.3
+    shot joiner joiner-level-walked
+fi
+
+if [ "$reach" = level ]; then
+    quit_game joiner
+    quit_game host
+    want_host="Intro MainMenu HostGame MainMenu "
+    want_joiner="Intro MainMenu ClientGame MainMenu "
+else
+    # Up to the help only: the level is built behind it, so each game ends on SIGTERM,
+    # which runs the same tear-down as "Quit".
+    end_game joiner
+    end_game host
+    want_host="Intro MainMenu HostGame "
+    want_joiner="Intro MainMenu ClientGame "
+fi
 
 # Checks.
 for r in "${roles[@]}"; do
     seq=$(states "$r")
     log "$r states: $seq"
-    case $r in host) want="Intro MainMenu HostGame MainMenu " ;; *) want="Intro MainMenu ClientGame MainMenu " ;; esac
+    case $r in host) want=$want_host ;; *) want=$want_joiner ;; esac
     [ "$seq" = "$want" ] || { log "FAIL: the $r's states are '$seq', not '$want'"; failed=1; }
     [ "${status[$r]}" = 0 ] || { log "FAIL: the $r exited with ${status[$r]}"; failed=1; }
     if grep -q "still registered" "$out/$r/stderr.txt" || gamelog "$r" | grep -q "<Exception>"; then
@@ -264,13 +357,23 @@ for r in "${roles[@]}"; do
 done
 if [ "$reach" = level ]; then
     for r in "${roles[@]}"; do
-        for name in "$r-level-before" "$r-level-after"; do
+        for name in "$r-level-up" "$r-level-before" "$r-level-after"; do
             not_uniform "$out/$name.png" || { log "FAIL: $name.png is uniform"; failed=1; }
         done
         differs "$out/$r-level-before.png" "$out/$r-lobby.png" || { log "FAIL: the $r's level looks like its lobby"; failed=1; }
     done
-    differs "$out/joiner-level-after.png" "$out/joiner-level-before.png" ||
-        { log "FAIL: the joiner's level did not change while the host walked"; failed=1; }
+    # Where the host walked: its red marker leaves the joiner's blue one on the
+    # joiner's minimap, which did not show it while both stood together.
+    still=$(red_marker "$out/joiner-level-still.png")
+    before=$(red_marker "$out/joiner-level-before.png")
+    after=$(red_marker "$out/joiner-level-after.png")
+    log "the host's marker on the joiner's minimap: $still, $before pixels standing, $after after walking"
+    [ "$after" -ge 8 ] && [ "$after" -gt $((before + 6)) ] ||
+        { log "FAIL: the joiner's level did not show where the host walked"; failed=1; }
+    differs "$out/host-level-before.png" "$out/host-level-after.png" ||
+        { log "FAIL: the host's view did not follow its walk"; failed=1; }
+    differs "$out/joiner-level-after.png" "$out/joiner-level-walked.png" ||
+        { log "FAIL: the joiner's view did not follow its walk"; failed=1; }
 fi
 config_after=$(sha256sum "$repo/Resources/Scripts/RenderConfig.ini" | cut -d' ' -f1)
 [ "$config_before" = "$config_after" ] || { log "FAIL: RenderConfig.ini changed"; failed=1; }

@@ -276,7 +276,11 @@ TEST_F(Soak, HostKeepsRunningThroughHostileBotsAKilledBotAFifthConnectionAndTheS
                 ticks.size(), Percentile(ticks, 0.5), Percentile(ticks, 0.99));
     std::printf("[soak figures] host frame over %zu frames: p50 %.2f ms, p99 %.2f ms\n", m_FrameMs.size(),
                 Percentile(m_FrameMs, 0.5), Percentile(m_FrameMs, 0.99));
-    std::printf("[soak figures] bot 1 %s\n", bot1.Find("summary").c_str());
+    const std::string summary = bot1.Find("summary");
+    const double botSeconds = std::strtod(summary.c_str() + summary.find("seconds=") + 8, nullptr);
+    const double botBytes = std::strtod(summary.c_str() + summary.find("bytes=") + 6, nullptr);
+    std::printf("[soak figures] bot 1 %s: %.0f bytes/s received over TCP and UDP\n", summary.c_str(),
+                botSeconds > 0.0 ? botBytes / botSeconds : 0.0);
 }
 
 }  // namespace
