@@ -294,14 +294,9 @@ wait_picture joiner joiner-help "$out/joiner-name.png"
 if [ "$reach" = level ]; then
     press_until_changed host Escape "$out/host-help.png" host-after-help
     press_until_changed joiner Escape "$out/joiner-help.png" joiner-after-help
-fi
-
-if [ "$reach" = level ]; then
     wait_for 120 "the host's level" hud_shown host host-level-up
     wait_for 120 "the joiner's level" hud_shown joiner joiner-level-up
-    # What the joiner's view changes by itself (idle animations, particles), against
-    # what it changes while the host walks: one keyboard focus serves both windows, so
-    # the host walks, then the joiner.
+    # One keyboard focus serves both windows: the host walks, then the joiner.
     shot joiner joiner-level-still
     sleep 2.5
     shot host host-level-before
@@ -313,9 +308,6 @@ if [ "$reach" = level ]; then
     hold joiner d 2
     sleep 0.3
     shot joiner joiner-level-walked
-fi
-
-if [ "$reach" = level ]; then
     quit_game joiner
     quit_game host
     want_host="Intro MainMenu HostGame MainMenu "
