@@ -22,6 +22,7 @@
 #include "MessageBox.h"
 #include "core/MemManager.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -119,6 +120,7 @@ void CApplication::Init(InstanceHandle instance)
     CResourceManager::GetInstance()->RegisterDefaultDirectories();
     CParticleFactory::GetInstance()->RenderSetup(renderer);
     m_pGameState = CIntroState::GetInstance();
+    StartStateClock();
     LogState(m_pGameState);
     m_pGameState->Init();
     CHighScoreTable::GetInstance()->Load();
@@ -144,6 +146,7 @@ void CApplication::OpenWindow(InstanceHandle instance)
 
 void CApplication::Frame()
 {
+    ++m_nStateFrames;
     CTimer::GetInstance()->UpdateTimer();
     CSoundManager::GetInstance()->Update();
     RunStateStep(&IGameState::Render);
@@ -184,9 +187,12 @@ void CApplication::ChangeState(IGameState* next)
 
 void CApplication::SwitchNow(IGameState* next)
 {
-    if (m_pGameState != nullptr)
+    if (m_pGameState != nullptr) {
+        LogFrameTime(m_pGameState);
         m_pGameState->Shutdown();
+    }
     m_pGameState = next;
+    StartStateClock();
     LogState(next);
     ++m_nStateCalls;
     try {
@@ -207,6 +213,35 @@ void CApplication::LogState(const IGameState* state)
 {
     CLog* log = CLog::GetInstance();
     log->CreateNode("GameState", state->GetName(), nullptr);
+    log->Write(4);
+}
+
+void CApplication::StartStateClock()
+{
+    m_nStateFrames = 0;
+    m_nStateStartNs = SteadyNanoseconds();
+}
+
+int64_t CApplication::SteadyNanoseconds()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+}
+
+// The wall time from the switch into the state to the switch out of it, over the
+// frames run meanwhile: what a player saw, whatever the game timer was told.
+void CApplication::LogFrameTime(const IGameState* state) const
+{
+    char text[160];
+    if (m_nStateFrames == 0) {
+        std::snprintf(text, sizeof text, "%s 0 frames", state->GetName());
+    } else {
+        const double ms = static_cast<double>(SteadyNanoseconds() - m_nStateStartNs) / 1.0e6;
+        std::snprintf(text, sizeof text, "%s %llu frames, mean %.2f ms", state->GetName(),
+                      static_cast<unsigned long long>(m_nStateFrames), ms / static_cast<double>(m_nStateFrames));
+    }
+    CLog* log = CLog::GetInstance();
+    log->CreateNode("FrameTime", text, nullptr);
     log->Write(4);
 }
 

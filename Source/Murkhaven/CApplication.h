@@ -5,6 +5,7 @@
 
 #include "PainterTypes.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 class IGameState;
@@ -56,6 +57,10 @@ private:
     void SwitchNow(IGameState* next);
     void TearDownStep(int step);
     static void LogState(const IGameState* state);
+    // Each switch logs the mean frame time of the state it leaves.
+    void StartStateClock();
+    void LogFrameTime(const IGameState* state) const;
+    static int64_t SteadyNanoseconds();
 
     IGameState* m_pGameState = nullptr;
     bool m_bFriendlyFire = false;
@@ -66,6 +71,8 @@ private:
     bool m_bSwitchPending = false;
     bool m_bStarted = false;
     int m_nTearDownStep = 0;
+    uint64_t m_nStateFrames = 0;
+    int64_t m_nStateStartNs = 0;
 
     static CApplication* m_pInstance;
 };

@@ -12,11 +12,14 @@
 #include "core/CException.h"
 #include "core/MemManager.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -91,11 +94,38 @@ public:
     std::string m_LogAtInit;
 };
 
+// Runs five frames of at least 20 ms each, then hands over to the next state.
+class CSlowState : public IGameState {
+public:
+    explicit CSlowState(IGameState* next) : m_pNext(next) {}
+    void Init() override {}
+    void Shutdown() override {}
+    void HandleInput() override {}
+    void Render() override {}
+    void Update() override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (++m_nFrames == 5)
+            CApplication::GetInstance()->ChangeState(m_pNext);
+    }
+    const char* GetName() const override { return "Slow"; }
+
+    IGameState* m_pNext;
+    int m_nFrames = 0;
+};
+
 void TakeOver(const void* sdlEvent, void* probe)
 {
     const SDL_Event& event = *static_cast<const SDL_Event*>(sdlEvent);
     if (event.type == SDL_USEREVENT && event.user.code == kTakeOver)
         CApplication::GetInstance()->ChangeState(static_cast<CProbeState*>(probe));
+}
+
+void TakeOverSlow(const void* sdlEvent, void* slow)
+{
+    const SDL_Event& event = *static_cast<const SDL_Event*>(sdlEvent);
+    if (event.type == SDL_USEREVENT && event.user.code == kTakeOver)
+        CApplication::GetInstance()->ChangeState(static_cast<CSlowState*>(slow));
 }
 
 class Application : public testing::Test {
@@ -171,6 +201,29 @@ TEST_F(Application, FramesThenClosingTheWindowWriteBothFilesAndFreeEverything)
     const std::string log = ReadFile(kLog);
     EXPECT_EQ(log.find("<Exception>"), std::string::npos) << log;
     ExpectNothingLeft(log);
+}
+
+TEST_F(Application, EachSwitchLogsTheFrameCountAndMeanFrameTimeOfTheStateLeft)
+{
+    CProbeState probe(CProbeState::CLOSE_WINDOW);
+    CSlowState slow(&probe);
+    SDL_InitSubSystem(SDL_INIT_EVENTS);
+    SDL_Event takeOver{};
+    takeOver.type = SDL_USEREVENT;
+    takeOver.user.code = kTakeOver;
+    SDL_PushEvent(&takeOver);
+    PYX::AddEventListener(&TakeOverSlow, &slow);
+    EXPECT_EQ(CApplication::Run(), 0);
+    PYX::RemoveEventListener(&TakeOverSlow, &slow);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    const std::string& log = probe.m_LogAtInit;
+    // The intro is left at the first message, before or after a few frames.
+    EXPECT_LT(log.find("<FrameTime>Intro "), log.find("<GameState>Slow</GameState>")) << log;
+    const size_t line = log.find("<FrameTime>Slow 5 frames, mean ");
+    ASSERT_NE(line, std::string::npos) << log;
+    const double mean = std::strtod(log.c_str() + line + std::strlen("<FrameTime>Slow 5 frames, mean "), nullptr);
+    EXPECT_GE(mean, 20.0);
+    EXPECT_LT(log.find("<FrameTime>Slow"), log.find("<GameState>Probe</GameState>"));
 }
 
 TEST_F(Application, RefusedModeOpens800x600ShowsTheErrorBoxAndKeepsTheFile)
