@@ -645,8 +645,9 @@ TEST_F(LevelMessages, GroupSnapshotsSpreadABigGroupOverDatagramsWithinTheClientB
             size += 5 + 19 * int(record.m_Members.size());
             for (const auto& m : record.m_Members)
                 seen[record.m_nID].push_back(m.m_nID);
-            if (record.m_nActive == 0)
+            if (record.m_nActive == 0) {
                 EXPECT_EQ(record.m_nCount, 3);
+            }
         }
     }
     EXPECT_EQ(group, groups.size());
