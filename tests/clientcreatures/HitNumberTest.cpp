@@ -130,6 +130,8 @@ TEST_F(HitNumbers, SpareRecordsAreReusedAndOnlyClearHitsDeletesThem)
         EXPECT_EQ(hit->fAge, 0.0f);
         EXPECT_EQ(hit->Node.GetAlpha(), 1.0f);
         EXPECT_STREQ(hit->Node.GetText(), "20");
+        EXPECT_EQ(hit->Node.GetParent(), m_pLevel->GetSceneManager().GetSceneRoot());
+        EXPECT_EQ(hit->Node.GetManager(), &m_pLevel->GetSceneManager());
     }
 
     // One frame longer than the lifetime retires every number at once.

@@ -108,8 +108,9 @@ TEST_F(CreatureSpawn, EachElementCarriesItsOwnEffectAndBossesNone)
         ASSERT_TRUE(made);
         const std::vector<CSceneEmitter*> effects = EmittersOf(*m_pLevel->GetEntityManager().GetEntity(id));
         ASSERT_EQ(effects.size(), c.effect != nullptr ? 1u : 0u);
-        if (c.effect != nullptr)
+        if (c.effect != nullptr) {
             EXPECT_EQ(effects[0]->GetEmitter()->GetEffect(), Effect(c.effect));
+        }
     }
     // The Infernal is fire, but a boss carries no element effect.
     uint16_t bossID = 300;
