@@ -312,6 +312,12 @@ TEST_F(HudTest, MissingRequiredPicturesFailCreateAndOptionalOnesAreLeftOut)
             m_pHud->Create(names[0], "hudcolour.tga", names[1], names[2], "Hudoverlay.tga", kScale, 3, kAspect));
         EXPECT_EQ(m_pHud->GetHealthBuffer(), nullptr);
         EXPECT_EQ(CMemManager::GetInstance()->GetTotalBytes(), before);
+        m_pHud->SetCharacter(m_pCharacter);
+        m_pHud->SetActive(true);
+        m_pHud->Update();
+        m_pPainter->Forget();
+        m_pHud->Draw();
+        EXPECT_TRUE(m_pPainter->m_Drawn.empty());
     }
     // Without the colour picture the panel has no colour quad, and no skill icons either.
     ASSERT_TRUE(MakeHud("none.tga", "none.tga"));

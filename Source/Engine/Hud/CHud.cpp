@@ -385,9 +385,10 @@ void CHud::SetAlpha(bool blending)
     m_pRenderer->SetAlphaState(alpha, false);
 }
 
+// A panel whose Create failed has nothing to draw, even when bound and switched on.
 void CHud::Draw()
 {
-    if (!m_bActive || m_pCharacter == nullptr || m_pRenderer == nullptr)
+    if (!m_bActive || m_pCharacter == nullptr || m_pRenderer == nullptr || m_pBackgroundQuad == nullptr)
         return;
     SetAlpha(true);
     m_pRenderer->SetTextureState(0, CTextureState(), false);
