@@ -385,3 +385,21 @@ TEST_F(ServerShop, ChatGoesToEveryConnectionInTheSpeakersColour)
         EXPECT_EQ(text, "Blue: hello");
     }
 }
+
+// Kept as the rules give it: a full potion count still costs the experience.
+TEST_F(ServerShop, APotionBoughtAt255StillCostsItsExperience)
+{
+    CCharacterServer* ann = Add(0);
+    ann->SetHealthPotions(255);
+    ann->SetCurrentExperience(100);
+    Open();
+    Step(0, 0);
+    Input(0, kLeft);
+    Step(0, 0);
+    const size_t from = Got().size();
+    Step(0, 0);
+    EXPECT_EQ(ann->GetHealthPotions(), 255);
+    EXPECT_EQ(ann->GetCurrentExperience(), 0u);
+    EXPECT_TRUE(RunUntil([&] { return Find(std::vector<tReceived>(Got().begin() + long(from), Got().end()),
+                                           MSG_EXPERIENCE_SPENT) != nullptr; }));
+}

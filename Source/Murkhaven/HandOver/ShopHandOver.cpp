@@ -22,9 +22,9 @@ void StartServerLevel(CGameServer* server, uint32_t seed, uint8_t rooms, uint8_t
 
 void DeleteClientLevel() { CLevelSubState::DeleteInstance(); }
 
-void LoadClientLevel(uint32_t seed, uint8_t rooms, uint8_t level)
+void LoadClientLevel(IGameState* owner, uint32_t seed, uint8_t rooms, uint8_t level)
 {
-    CLevelSubState::GetInstance()->LoadLevelSettings(seed, rooms, level);
+    CLevelSubState::GetInstance()->LoadLevelSettings(owner, seed, rooms, level);
 }
 
 void LoadClientRoom(const std::string& room, uint8_t level) { CLevelSubState::GetInstance()->LoadRoom(room, level); }

@@ -20,7 +20,7 @@ void StartServerLevel(CGameServer* server, uint32_t seed, uint8_t rooms, uint8_t
 
 void DeleteClientLevel();
 // The client's copy of the next level, made while the shop is still current.
-void LoadClientLevel(uint32_t seed, uint8_t rooms, uint8_t level);
+void LoadClientLevel(IGameState* owner, uint32_t seed, uint8_t rooms, uint8_t level);
 void LoadClientRoom(const std::string& room, uint8_t level);
 // The level sub-state becomes the owner's current one; it deletes the shop.
 void EnterClientLevel(IGameState* owner);

@@ -555,9 +555,9 @@ void CShopSubState::Render()
 
 // --- Messages
 
-void CShopSubState::HandlePacket(const char* message, int16_t length, uint8_t* player)
+// Every shop message names its player; the receiving connection's byte is not needed.
+void CShopSubState::HandlePacket(const char* message, int16_t length, uint8_t*)
 {
-    (void)player;
     if (message == nullptr || length < kMessageHeaderSize)
         return;
     uint8_t slot = 0;
@@ -680,7 +680,7 @@ void CShopSubState::OnLevelSeed(const char* message, int16_t length)
     m_bSeedLatch = false;
     if (m_pOwner != nullptr)
         m_pOwner->SetLevelNumber(seed.m_nLevel);
-    ShopHandOver::LoadClientLevel(seed.m_nSeed, seed.m_nRooms, seed.m_nLevel);
+    ShopHandOver::LoadClientLevel(m_pOwner, seed.m_nSeed, seed.m_nRooms, seed.m_nLevel);
 }
 
 void CShopSubState::OnLoadRoom(const char* message, int16_t length)
@@ -978,7 +978,9 @@ void CShopSubState::OnPurchase(int slot, uint8_t purchase)
 void CShopSubState::OnListCursor(int slot, uint32_t index)
 {
     CUIListWindow& list = m_Panels[slot].m_List;
-    if (list.GetSelectedIndex() == index)
+    // A cursor past the list names no entry: the server's list is not this one.
+    const tListPage* page = list.GetPage(list.GetCurrentPage());
+    if (page == nullptr || index >= page->count || list.GetSelectedIndex() == index)
         return;
     PlayCycle();
     list.SetSelection(index);
