@@ -2,9 +2,15 @@
 
 #include "CCharacterClient.h"
 #include "CChatLog.h"
+#include "CEntityCharacterClient.h"
+#include "CEntitySettings.h"
+#include "CEntitySettingsResource.h"
 #include "CFontResource.h"
 #include "CGameClient.h"
 #include "CInputLostException.h"
+#include "CResourceException.h"
+#include "CSceneMesh.h"
+#include "CSceneSpatialEntity.h"
 #include "CSoundManager.h"
 #include "CSoundResource.h"
 #include "CTextureResource.h"
@@ -20,6 +26,7 @@
 #include "StartingGear.h"
 #include "core/MemManager.h"
 
+#include <cstdio>
 #include <cstring>
 
 CLobbySubState* CLobbySubState::m_pInstance = nullptr;
@@ -47,6 +54,20 @@ constexpr char kMarker = '<';
 constexpr int8_t kStepUp = -1;
 constexpr int8_t kStepDown = 1;
 constexpr uint8_t kSinglePlayerMode = 2;
+// The figures: a 3D camera looking down at them, one light in front of each.
+constexpr float kFieldOfView = 45.0f;
+constexpr float kNear = 0.1f;
+constexpr float kFar = 1000.0f;
+const tVector3 kLookAt = {0.0f, 2.0f, 0.0f};
+const tVector3 kEye = {0.0f, 2.8f, -3.5f};
+const tVector3 kUp = {0.0f, 1.0f, 0.0f};
+constexpr float kFirstFigureX = 1.4f;
+constexpr float kFigureSpacing = 0.933333f;
+constexpr float kLightHeight = 2.0f;
+constexpr float kLightZ = -1.0f;
+constexpr unsigned kPointLight = 0;
+constexpr float kFigureSightRange = 5.0f;
+constexpr float kFigureFieldOfView = 180.0f;
 
 char NextNameChar(char c)
 {
@@ -70,13 +91,31 @@ char PreviousNameChar(char c)
     return static_cast<char>(c - 1);
 }
 
-// Without a figure, the name a class offers is its line up to the extension.
-std::string ClassDisplayName(const std::string& line)
+// A name the entry can start from: at most twelve characters, never empty.
+std::string EntryName(std::string name)
 {
-    std::string name = line.substr(0, line.find('.'));
     if (name.size() > static_cast<size_t>(Messages::kMaxNameChars))
         name.resize(static_cast<size_t>(Messages::kMaxNameChars));
     return name.empty() ? std::string("A") : name;
+}
+
+// Without a figure, the name a class offers is its line up to the extension.
+std::string ClassDisplayName(const std::string& line)
+{
+    return EntryName(line.substr(0, line.find('.')));
+}
+
+const CEntitySettings* LoadFigureSettings(CResourceBucket& bucket, const std::string& classLine)
+{
+    try {
+        const IResource* resource = bucket.LoadResource(classLine.c_str(), RESOURCE_ENTITY_SETTINGS);
+        const CEntitySettings* settings =
+            resource != nullptr ? static_cast<const CEntitySettingsResource*>(resource)->GetEntitySettings() : nullptr;
+        return settings != nullptr && settings->GetValid() ? settings : nullptr;
+    } catch (const PYX::CResourceException&) {
+        // A class without settings keeps its line and gets no figure.
+        return nullptr;
+    }
 }
 
 }  // namespace
@@ -119,6 +158,12 @@ void CLobbySubState::Init(IGameState* owner)
     BaseInit(owner);
     m_Camera2D.SetOrtho(0, 100, 0, 100, 1, -1);
     m_Camera2D.Update();
+    const float aspect = m_pRenderer != nullptr && m_pRenderer->GetHeight() > 0
+                             ? static_cast<float>(m_pRenderer->GetWidth()) / static_cast<float>(m_pRenderer->GetHeight())
+                             : 1.0f;
+    m_Camera3D.SetPerspective(kFieldOfView, aspect, kNear, kFar);
+    m_Camera3D.Update();
+    m_Camera3D.LookAt(kLookAt, kEye, kUp);
     m_pBackground = static_cast<const CTextureResource*>(m_LobbyBucket.LoadResource("BGDoor4x3.dds", RESOURCE_TEXTURE));
     const CSoundResource* music =
         static_cast<const CSoundResource*>(m_LobbyBucket.LoadResource("charselect.mp3", RESOURCE_2D_STREAM));
@@ -144,6 +189,12 @@ void CLobbySubState::Init(IGameState* owner)
         m_bBuilt[slot] = false;
     }
     m_nClassCount = 0;
+    m_LightingState.SetAmbient(0.2f, 0.2f, 0.2f, 1.0f);
+    m_Light.SetType(kPointLight);
+    m_Light.SetDiffuse(0.8f, 0.8f, 0.8f, 1.0f);
+    m_Light.SetEnabled(true);
+    if (m_pRenderer != nullptr)
+        m_pRenderer->SetLightState(0, m_Light, false);
     m_bAcceptInput = false;
     const float now = CTimer::GetInstance()->GetAtomicTime();
     for (int slot = 0; slot < kSlots; ++slot) {
@@ -158,6 +209,7 @@ void CLobbySubState::Shutdown()
 {
     BaseShutdown();
     m_Players.clear();
+    DestroyFigures();
     m_Classes.clear();
     m_nSlotCount = 0;
     m_nClassCount = 0;
@@ -183,7 +235,66 @@ tLobbyPlayer* CLobbySubState::Record(int slot)
     return slot >= 0 && slot < static_cast<int>(m_Players.size()) ? &m_Players[static_cast<size_t>(slot)] : nullptr;
 }
 
+const tLobbyPlayer* CLobbySubState::Record(int slot) const
+{
+    return slot >= 0 && slot < static_cast<int>(m_Players.size()) ? &m_Players[static_cast<size_t>(slot)] : nullptr;
+}
+
 const char* CLobbySubState::GetName(int slot) const { return IsSlot(slot) ? m_EditName[slot] : ""; }
+
+// --- Figures
+
+CCharacterClient* CLobbySubState::Figure(int cls) const
+{
+    return cls >= 0 && cls < static_cast<int>(m_Figures.size()) ? m_Figures[static_cast<size_t>(cls)] : nullptr;
+}
+
+CCharacterClient* CLobbySubState::SlotFigure(int slot) const
+{
+    const tLobbyPlayer* record = IsSlot(slot) ? Record(slot) : nullptr;
+    return record != nullptr && record->m_nActive != 0 ? Figure(record->m_nClass) : nullptr;
+}
+
+float CLobbySubState::FigureX(int slot) { return kFirstFigureX - kFigureSpacing * static_cast<float>(slot); }
+
+CCharacterClient* CLobbySubState::CreateFigure(const std::string& classLine)
+{
+    const CEntitySettings* settings = LoadFigureSettings(m_LobbyBucket, classLine);
+    if (settings == nullptr)
+        return nullptr;
+    CMemManager* memory = CMemManager::GetInstance();
+    CEntityCharacterClient* body = nullptr;
+    memory->AllocateObjectDirect(body, 1);
+    CCharacterClient* figure = nullptr;
+    if (body->Init(settings, 0, kFigureSightRange, kFigureFieldOfView) != nullptr) {
+        memory->AllocateObjectDirect(figure, 1);
+        if (!figure->Init(body, 1, -1, 0, 0, nullptr, nullptr, nullptr, nullptr))
+            memory->DeleteObject(figure);
+    }
+    if (figure == nullptr) {
+        body->Kill();
+        memory->DeleteObject(body);
+        return nullptr;
+    }
+    StartingGear::Equip(figure, classLine.c_str(), false);
+    return figure;
+}
+
+void CLobbySubState::DestroyFigures()
+{
+    for (CCharacterClient*& figure : m_Figures)
+        CMemManager::GetInstance()->DeleteObject(figure);
+    m_Figures.clear();
+}
+
+// The name a class offers the name entry: its figure's, else its line's.
+std::string CLobbySubState::FigureEntryName(int cls) const
+{
+    if (const CCharacterClient* figure = Figure(cls))
+        return EntryName(figure->GetPlayerName());
+    return cls >= 0 && cls < static_cast<int>(m_Classes.size()) ? ClassDisplayName(m_Classes[static_cast<size_t>(cls)])
+                                                                : std::string("A");
+}
 
 // --- Windows
 
@@ -214,14 +325,29 @@ void CLobbySubState::ShowPlaceholder(int slot)
         AddEntry(slot, "Press Accept", "To Join");
 }
 
-// Classes have no figure here: each entry shows the class line, and withLine adds
-// it below as the description a figure would give.
-void CLobbySubState::ShowClasses(int slot, bool withLine)
+// Each entry: the figure's body name over its description, withName putting the
+// figure's player name before it. A class without a figure shows its line's name,
+// over the line itself when withName is set.
+void CLobbySubState::ShowClasses(int slot, bool withName)
 {
     BuildWindow(slot, true);
     m_bBuilt[slot] = true;
-    for (const std::string& line : m_Classes)
-        AddEntry(slot, ClassDisplayName(line).c_str(), withLine ? line.c_str() : "");
+    for (size_t cls = 0; cls < m_Classes.size(); ++cls) {
+        const CCharacterClient* figure = Figure(static_cast<int>(cls));
+        if (figure == nullptr) {
+            const std::string& line = m_Classes[cls];
+            AddEntry(slot, ClassDisplayName(line).c_str(), withName ? line.c_str() : "");
+            continue;
+        }
+        const IBaseEntity* body = figure->GetEntity();
+        const char* description = body->GetEntitySettings()->GetDescription();
+        char bottom[Messages::kMaxMessageSize];
+        if (withName)
+            std::snprintf(bottom, sizeof bottom, "%s %s", figure->GetPlayerName(), description);
+        else
+            std::snprintf(bottom, sizeof bottom, "%s", description);
+        AddEntry(slot, body->GetName(), bottom);
+    }
 }
 
 void CLobbySubState::ShowNameEntry(int slot)
@@ -293,11 +419,7 @@ void CLobbySubState::HandleInputAt(CGameClient* client, int flags, float now)
 
 void CLobbySubState::OpenNameEntry(int slot)
 {
-    const tLobbyPlayer* record = Record(slot);
-    const int cls = record->m_nClass;
-    const std::string name =
-        cls >= 0 && cls < static_cast<int>(m_Classes.size()) ? ClassDisplayName(m_Classes[static_cast<size_t>(cls)])
-                                                             : std::string("A");
+    const std::string name = FigureEntryName(Record(slot)->m_nClass);
     char* edit = m_EditName[slot];
     std::memset(edit, 0, sizeof m_EditName[slot]);
     std::memcpy(edit, name.c_str(), name.size());
@@ -343,6 +465,8 @@ void CLobbySubState::SendReady(CGameClient* client, int slot, float now)
     tLobbyPlayer* record = Record(slot);
     std::memset(record->m_Name, 0, sizeof record->m_Name);
     std::strncpy(record->m_Name, edit, Messages::kMaxNameChars);
+    if (CCharacterClient* figure = Figure(record->m_nClass))
+        figure->SetPlayerName(edit);
     const int16_t length = Messages::BuildLobbyReady(m_Buffer, sizeof m_Buffer, static_cast<uint8_t>(slot), edit);
     if (length > 0)
         client->SendUDP(m_Buffer, static_cast<uint16_t>(length));
@@ -382,6 +506,10 @@ void CLobbySubState::UpdateAt(float now)
             client->SendUDP(m_Buffer, static_cast<uint16_t>(length));
         m_fReadySentAt[slot] = now;
     }
+    const float dt = CTimer::GetInstance()->GetTimeSinceLast();
+    for (CCharacterClient* figure : m_Figures)
+        if (figure != nullptr)
+            figure->Update(dt, nullptr);
     BaseUpdate();
 }
 
@@ -394,20 +522,58 @@ void CLobbySubState::DrawQuad(const CTextureResource* texture)
     m_pRenderer->DisableTexture(0);
 }
 
+void CLobbySubState::Set2DCamera()
+{
+    m_pRenderer->SetMatrix(MATRIX_PROJECTION, m_Camera2D.GetPerspectiveMatrix());
+    m_pRenderer->ClearMatrix(MATRIX_VIEW);
+    m_pRenderer->ClearMatrix(MATRIX_WORLD);
+}
+
+// Lit and depth-tested, each active player's class figure below its window.
+void CLobbySubState::RenderFigures()
+{
+    m_LightingState.SetEnabled(true);
+    m_DepthState.SetDepthTest(true);
+    m_pRenderer->SetAlphaState(m_AlphaState, false);
+    m_pRenderer->SetLightingState(m_LightingState, false);
+    m_pRenderer->SetDepthState(m_DepthState, false);
+    m_pRenderer->SetMatrix(MATRIX_PROJECTION, m_Camera3D.GetPerspectiveMatrix());
+    m_pRenderer->SetMatrix(MATRIX_VIEW, m_Camera3D.GetViewMatrix());
+    for (int slot = 0; slot < kSlots; ++slot) {
+        CCharacterClient* figure = SlotFigure(slot);
+        if (figure == nullptr)
+            continue;
+        const float x = FigureX(slot);
+        m_pRenderer->ClearMatrix(MATRIX_WORLD);
+        m_Light.SetPosition(x, kLightHeight, kLightZ);
+        m_pRenderer->SetLightState(0, m_Light, false);
+        IBaseEntity* body = figure->GetEntity();
+        body->GetSpatialNode()->SetLocalPosition(tVector3{x, 0.0f, 0.0f});
+        static_cast<CEntityClient*>(body)->Render();
+    }
+    m_LightingState.SetEnabled(false);
+    m_DepthState.SetDepthTest(false);
+    m_pRenderer->SetLightingState(m_LightingState, false);
+    m_pRenderer->SetDepthState(m_DepthState, false);
+}
+
 void CLobbySubState::Render()
 {
     if (m_pRenderer == nullptr)
         return;
-    m_pRenderer->SetMatrix(MATRIX_PROJECTION, m_Camera2D.GetPerspectiveMatrix());
-    m_pRenderer->ClearMatrix(MATRIX_VIEW);
-    m_pRenderer->ClearMatrix(MATRIX_WORLD);
+    CSceneMesh::SetShadows(false);
+    Set2DCamera();
     m_pRenderer->SetAlphaState(m_AlphaState, false);
     DrawQuad(m_pBackground);
+    RenderFigures();
+    Set2DCamera();
     if (m_bLoading && (m_pOwner == nullptr || !m_pOwner->IsGameHelpShown())) {
         if (m_pLoadingImage == nullptr)
             m_pLoadingImage = static_cast<const CTextureResource*>(
                 m_LobbyBucket.LoadResource(kLoadingNames[m_nLoadingPicture], RESOURCE_TEXTURE));
+        DrawQuad(m_pBackground);
         DrawQuad(m_pLoadingImage);
+        CSceneMesh::SetShadows(true);
         return;
     }
     tMatrix4x4 m;
@@ -419,6 +585,7 @@ void CLobbySubState::Render()
     }
     m_pRenderer->ClearMatrix(MATRIX_VIEW);
     BaseRender();
+    CSceneMesh::SetShadows(true);
 }
 
 // --- Messages
@@ -496,6 +663,9 @@ void CLobbySubState::OnWelcome(const char* message, int16_t length, uint8_t* pla
     if (m_Classes.empty()) {
         m_Classes = classes;
         m_nClassCount = static_cast<int16_t>(classes.size());
+        DestroyFigures();
+        for (const std::string& line : m_Classes)
+            m_Figures.push_back(CreateFigure(line));
     }
     if (!m_bBuilt[slot])
         ShowClasses(slot, true);

@@ -4,10 +4,15 @@
 // ready call, and the loading pictures while the level is made. One lobby serves
 // every local connection of the machine, each known by its player byte.
 //
-// The classes have no 3D figure yet: each shows its class line in its window.
+// Each class of the server's list gets a lit, animated figure (a client character
+// with its starting weapon), drawn below the window of every active player on that
+// class. A class whose settings do not load has no figure and shows its line instead.
 
 #include "CAlphaState.h"
 #include "CCamera.h"
+#include "CDepthState.h"
+#include "CLightState.h"
+#include "CLightingState.h"
 #include "CResourceBucket.h"
 #include "CUIListWindow.h"
 #include "ISubState.h"
@@ -16,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class CCharacterClient;
 class CFontResource;
 class CGameClient;
 class CSoundAttributes;
@@ -69,6 +75,12 @@ public:
     const std::vector<std::string>& GetClasses() const { return m_Classes; }
     // Texts of a window's entries, top then bottom, for each entry in order.
     std::vector<std::string> GetWindowTexts(int slot) const;
+    // The figure of a class; null for a class without one or an index outside the list.
+    const CCharacterClient* GetFigure(int cls) const { return Figure(cls); }
+    // The figure Render draws for a slot: that of the class of its active record.
+    const CCharacterClient* GetSlotFigure(int slot) const { return SlotFigure(slot); }
+    // Where a slot's figure stands, along x.
+    static float FigureX(int slot);
 
 private:
     CLobbySubState();
@@ -76,6 +88,14 @@ private:
 
     static bool IsSlot(int slot) { return slot >= 0 && slot < kSlots; }
     tLobbyPlayer* Record(int slot);
+    const tLobbyPlayer* Record(int slot) const;
+    CCharacterClient* Figure(int cls) const;
+    CCharacterClient* SlotFigure(int slot) const;
+    CCharacterClient* CreateFigure(const std::string& classLine);
+    void DestroyFigures();
+    std::string FigureEntryName(int cls) const;
+    void RenderFigures();
+    void Set2DCamera();
     void BuildWindow(int slot, bool visible);
     void AddEntry(int slot, const char* top, const char* bottom);
     void ShowPlaceholder(int slot);
@@ -102,11 +122,17 @@ private:
 
     CResourceBucket m_LobbyBucket;
     CCamera m_Camera2D;
+    CCamera m_Camera3D;
+    CLightingState m_LightingState;
+    CDepthState m_DepthState;
     CAlphaState m_AlphaState;
+    CLightState m_Light;
     std::vector<tLobbyPlayer> m_Players;
     CUIListWindow m_Windows[kSlots];
     bool m_bBuilt[kSlots];
     std::vector<std::string> m_Classes;
+    // One per class, in list order; null for a class without settings.
+    std::vector<CCharacterClient*> m_Figures;
     const CFontResource* m_pFont;
     const CTextureResource* m_pBackground;
     const CTextureResource* m_pLoadingImage;
