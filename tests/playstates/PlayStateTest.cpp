@@ -10,6 +10,7 @@
 #include "CClientGameState.h"
 #include "CHostGameState.h"
 #include "CLobbySubState.h"
+#include "CServerLevelState.h"
 #include "CServerLobbyState.h"
 #include "CSinglePlayerState.h"
 #include "CWeapon.h"
@@ -150,8 +151,13 @@ TEST_F(PlayStates, LevelStartGivesTheReadyPlayerAnEquippedServerCharacter)
     EXPECT_STREQ(character->GetArmor()->GetName(), "Breastplate");
     for (int slot = 1; slot < IGameState::kNumSlots; ++slot)
         EXPECT_EQ(state->GetServerCharacters()[slot], nullptr);
-    EXPECT_TRUE(CServerLobbyState::GetInstance()->HasStartedLevel());
+    // The level runs the server now; it deleted the lobby.
+    ASSERT_NE(CServerLevelState::Peek(), nullptr);
+    EXPECT_EQ(state->GetServer().GetHandler(), CServerLevelState::Peek());
 
+    // The level ends before a character leaves its slot directly.
+    state->GetServer().SetHandler(nullptr);
+    CServerLevelState::DeleteInstance();
     // Settings that do not load leave the slot empty; a slot outside 0-3 makes nothing.
     state->CreateServerCharacter("NoSuchClass.cfg", "Nobody", 2);
     state->CreateServerCharacter("Warrior.cfg", "Nobody", 4);

@@ -76,7 +76,7 @@ TEST_F(LevelSetUp, LaterLevelsRunMainRandomWithTheTriggerCountAndTwoDifferentTyp
 
 // A later level whose spawn types come from the fixture folder's configuration; the
 // level itself is built from the game's.
-CServerLevelState* StartWithConfiguration(ServerLevel& test, CGameServer& server, const char* folder)
+CServerLevelState* StartWithConfiguration(CGameServer& server, const char* folder)
 {
     CServerLevelState* level = CServerLevelState::GetInstance();
     EXPECT_TRUE(level->LoadLevel(kSeed, kRooms, 2));
@@ -91,7 +91,7 @@ TEST_F(LevelSetUp, ARandomConfigurationWithFewerThanTwoSpawnTypesFallsBackToTheF
 {
     MakeGame(3, {0}, 2);
     JoinPlayers(1);
-    CServerLevelState* level = StartWithConfiguration(*this, m_Server, "one_type");
+    CServerLevelState* level = StartWithConfiguration(m_Server, "one_type");
     EXPECT_EQ(level->GetScriptEntry(), "main()");
     EXPECT_TRUE(level->IsFirstLevel());
     EXPECT_EQ(level->GetSpawnType(0).m_Config, "Zombie.cfg");
@@ -102,7 +102,7 @@ TEST_F(LevelSetUp, ASpawnTypeWhoseMaximumDoesNotPassItsMinimumSpawnsItsMinimum)
 {
     MakeGame(3, {0}, 2);
     JoinPlayers(1);
-    CServerLevelState* level = StartWithConfiguration(*this, m_Server, "no_range");
+    CServerLevelState* level = StartWithConfiguration(m_Server, "no_range");
     EXPECT_FALSE(level->IsFirstLevel());
     Settle();
     const std::vector<tSpawnGroup> groups = Groups(Got(MSG_SPAWN_GROUP));

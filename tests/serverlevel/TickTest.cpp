@@ -34,8 +34,9 @@ protected:
     {
         std::vector<uint32_t> slots;
         const std::vector<tReceived> got = Got(MSG_PLAYERS_RESPAWN);
-        if (index < got.size())
+        if (index < got.size()) {
             EXPECT_TRUE(Messages::ReadPlayersRespawn(got[index].bytes.data(), int(got[index].bytes.size()), slots));
+        }
         return slots;
     }
 

@@ -13,7 +13,13 @@ void LoadServerLevel(uint32_t seed, uint8_t rooms, uint8_t level)
     CServerLevelState::GetInstance()->LoadLevel(seed, rooms, level);
 }
 
-IServerState* GetServerLevelState() { return CServerLevelState::Peek(); }
+IServerState* GetServerLevelState()
+{
+    // A level that no play state hosts has no characters and nobody to tell of a
+    // failure: the server keeps its lobby.
+    CServerLevelState* level = CServerLevelState::Peek();
+    return level != nullptr && level->GetGameState() != nullptr ? level : nullptr;
+}
 
 void DeleteServerStates()
 {

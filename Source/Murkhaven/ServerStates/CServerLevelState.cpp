@@ -221,12 +221,15 @@ void CServerLevelState::Init(CGameServer* server)
 }
 
 // The level could not be built: every connection hears that the server closes, and
-// the hosting game returns to the menu with the reason, which shuts the server down.
+// the hosting game returns to the menu with the reason, which shuts the server down
+// with the states it still holds. A server without a hosting game only says so.
 void CServerLevelState::FailLoad()
 {
     char closing[kMessageHeaderSize];
     if (m_pServer != nullptr)
         m_pServer->SendAll(closing, Messages::BuildServerClosing(closing, sizeof closing));
+    if (m_pGameState == nullptr)
+        return;
     const std::string reason = "The level could not be built.\n" + m_LoadError;
     PYX::ShowMessageBox(reason.c_str(), "Error");
     IGameState::ReturnToMainMenu();
