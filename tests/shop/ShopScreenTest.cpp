@@ -57,7 +57,6 @@ protected:
         m_Client.Init();
         ASSERT_TRUE(m_Client.Connect("127.0.0.1", GetGamePort()));
         m_Client.SetPlayer(0);
-        m_fNow = CTimer::GetInstance()->GetAtomicTime() + 1.0f;
     }
     void TearDown() override
     {
@@ -79,6 +78,8 @@ protected:
             m_Owner->GetCharacter(slot)->SetPlayerName(slot == 0 ? "Ann" : "Cid");
         CShopSubState* shop = CShopSubState::GetInstance();
         shop->Init(m_Owner.get());
+        // Init starts every player's interval at its own clock reading.
+        m_fNow = CTimer::GetInstance()->GetAtomicTime() + 1.0f;
         return shop;
     }
     void Feed(const std::string& message)
