@@ -323,10 +323,10 @@ public:
         CHostGameState* state = CHostGameState::GetInstance();
         tPlayInput none;
         if (!Run(state, none, [] { return CLobbySubState::Peek()->IsAcceptingInput() && ActiveRecords() == 2; }))
-            return false;
+            return Failed("the joined player never came");
         ReadyLocal(CLobbySubState::Peek(), {state->GetLocalClient()});
         if (!Run(state, none, Playing))
-            return false;
+            return Failed("the level never ran");
         CloseHelp(state);
         tPlayInput walk;
         walk.flags[0] = CLevelSubState::kFlagRight;
@@ -335,12 +335,12 @@ public:
                 return Distance(ServerPosition(state, 0), start[0]) > 2.0f &&
                        Distance(ServerPosition(state, 1), start[1]) > 2.0f;
             }))
-            return false;
+            return Failed("the players did not both move");
         if (!Run(state, none, [&] {
                 StandOnExit(state);
                 return state->GetSubState() == CShopSubState::Peek() && CShopSubState::Peek() != nullptr;
             }))
-            return false;
+            return Failed("the level did not end at the exit");
         // The game stays up a while, so the joined player sees its shop switch before
         // the connection closes.
         Run(state, none, [] { return false; }, 8.0);
@@ -361,7 +361,13 @@ public:
         ASSERT_EQ(CApplication::GetInstance()->GetGameState(), state) << "the host never answered";
         tPlayInput none;
         ASSERT_TRUE(Run(state, none, [] { return CLobbySubState::Peek()->IsAcceptingInput(); }));
-        ReadyLocal(CLobbySubState::Peek(), {state->GetLocalClient()});
+        // Accept until the lobby has sent the ready call: under load the table can
+        // come before the welcome that ends the loading pictures.
+        CGameClient* client = state->GetLocalClient();
+        ASSERT_TRUE(Run(state, none, [&] {
+            ReadyLocal(CLobbySubState::Peek(), {client});
+            return CLobbySubState::Peek()->IsReadySent(client->GetPlayer());
+        }));
         ASSERT_TRUE(Run(state, none, Playing));
         EXPECT_EQ(Level()->GetLocalPlayer(), 1);
         CloseHelp(state);
@@ -380,6 +386,12 @@ public:
     }
 
 private:
+    // The child's word on what did not happen, for the test's output.
+    static bool Failed(const char* what)
+    {
+        std::fprintf(stderr, "host: %s\n", what);
+        return false;
+    }
     static int ActiveRecords()
     {
         int active = 0;

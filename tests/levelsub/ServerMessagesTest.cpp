@@ -220,8 +220,10 @@ namespace {
 
 using namespace levelsubtest;
 
-// A random configuration without entrance: the level cannot be generated.
-TEST_F(LevelSub, AJoinedClientWhoseLevelCannotBeGeneratedLeavesWithABox)
+// A random configuration without entrance: the level cannot be generated. A joined
+// client leaves its server; a hosting game only leaves, and its shutdown closes the
+// server for its clients.
+TEST_F(LevelSub, AGameWhoseLevelCannotBeGeneratedLeavesWithABox)
 {
     CScratchFolder folder;
     folder.Write("random.cfg.xml",
@@ -231,17 +233,25 @@ TEST_F(LevelSub, AJoinedClientWhoseLevelCannotBeGeneratedLeavesWithABox)
     CResourceManager* resources = CResourceManager::GetInstance();
     const std::string old = resources->GetResourceDirectory(RESOURCE_LEVEL_RANDOM_CONFIGURATION);
     resources->SetResourceDirectory(RESOURCE_LEVEL_RANDOM_CONFIGURATION, (folder.Path() + "/").c_str());
-    CLevelSubState* level = CLevelSubState::GetInstance();
-    EXPECT_FALSE(level->LoadLevelSettings(&m_Owner, 7, 3, 1));
+    for (uint8_t mode : {4, 3}) {
+        SCOPED_TRACE(int(mode));
+        GameMode = mode;
+        s_Boxes.clear();
+        m_Owner.m_Removed.clear();
+        CApplication::GetInstance()->ChangeState(&m_Owner);
+        CLevelSubState* level = CLevelSubState::GetInstance();
+        EXPECT_FALSE(level->LoadLevelSettings(&m_Owner, 7, 3, 1));
+        EXPECT_FALSE(level->IsBuilt());
+        ASSERT_EQ(s_Boxes.size(), 1u);
+        EXPECT_NE(s_Boxes[0].find("The level could not be made"), std::string::npos) << s_Boxes[0];
+        EXPECT_EQ(m_Owner.m_Removed, mode == 4 ? std::vector<uint8_t>{0} : std::vector<uint8_t>{});
+        EXPECT_EQ(CApplication::GetInstance()->GetGameState(), CMainMenuState::GetInstance());
+        // The lobby finds no level to hand over to.
+        EXPECT_EQ(LevelHandOver::GetClientLevelSubState(), nullptr);
+        EXPECT_EQ(m_Owner.GetLevelSettings(), nullptr);
+        CLevelSubState::DeleteInstance();
+    }
     resources->SetResourceDirectory(RESOURCE_LEVEL_RANDOM_CONFIGURATION, old.c_str());
-    EXPECT_FALSE(level->IsBuilt());
-    ASSERT_EQ(s_Boxes.size(), 1u);
-    EXPECT_NE(s_Boxes[0].find("The level could not be made"), std::string::npos) << s_Boxes[0];
-    ASSERT_EQ(m_Owner.m_Removed.size(), 1u);
-    EXPECT_EQ(m_Owner.m_Removed[0], 0);
-    EXPECT_EQ(CApplication::GetInstance()->GetGameState(), CMainMenuState::GetInstance());
-    // The lobby finds no level to hand over to.
-    EXPECT_EQ(LevelHandOver::GetClientLevelSubState(), nullptr);
 }
 
 }  // namespace
