@@ -124,8 +124,9 @@ TEST_F(LevelSub, GameOverStagesFollowTheClock)
     for (const tStep& step : steps) {
         Level()->Step(step.dt);
         EXPECT_EQ(Level()->GetGameOverStage(), step.stage) << Level()->GetGameOverClock();
-        if (step.alpha >= 0)
+        if (step.alpha >= 0) {
             EXPECT_NEAR(Level()->GetFadeAlpha(), step.alpha, 1) << Level()->GetGameOverClock();
+        }
     }
     // Stage 6 leaves for the menu at the next input.
     Level()->HandleInputWith(m_Client.get(), 0, {});
