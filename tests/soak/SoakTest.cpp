@@ -178,6 +178,14 @@ protected:
         return text;
     }
 
+    static std::string Lines(const CBotProcess& bot)
+    {
+        std::string text;
+        for (const std::string& line : bot.GetLines())
+            text += line + "\n";
+        return text;
+    }
+
     double Elapsed() const { return std::chrono::duration<double>(Clock::now() - m_Start).count(); }
 
     std::vector<std::unique_ptr<CBotProcess>> m_Bots;
@@ -222,7 +230,8 @@ TEST_F(Soak, HostKeepsRunningThroughHostileBotsAKilledBotAFifthConnectionAndTheS
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(level->IsRunning());
     CTimedServerState timed(host->GetServer());
-    ASSERT_TRUE(FramesUntil([&] { return bot1.Snapshots() > 20; })) << "bot 1 gets no player snapshots";
+    ASSERT_TRUE(FramesUntil([&] { return bot1.Snapshots() > 20; })) << "bot 1 gets no player snapshots:\n"
+                                                                      << Lines(bot1);
 
     // A fifth connection is refused in the level too.
     CBotProcess& late = StartBot("Foxtrot", {"--no-ready"});
