@@ -16,12 +16,8 @@ bool CGroupEntityClient::ActiveUpdate(float dt, CServerLevelManager* manager)
 {
     if (!CEntityClient::ActiveUpdate(dt, nullptr))
         return false;
-    if (m_nState == ENTITY_STATE_HURT) {
-        m_fHurtTimer += dt;
-        if (m_fHurtTimer >= kHurtTime)
-            SetState(ENTITY_STATE_IDLE);
+    if (CountHurt(dt, kHurtTime))
         return true;
-    }
     if (m_nState == ENTITY_STATE_STUNNED)
         return true;
     ReplayActiveSkill(manager);
