@@ -20,12 +20,7 @@ bool CGroupEntityClient::ActiveUpdate(float dt, CServerLevelManager* manager)
         return true;
     if (m_nState == ENTITY_STATE_STUNNED)
         return true;
-    ReplayActiveSkill(manager);
-    if (IsFinished(m_pPrimarySkill) && m_nState == ENTITY_STATE_ATTACKING) {
-        m_pActiveSkill = nullptr;
-        SetState(ENTITY_STATE_RESET);
-    }
-    SteerTowardDesired(dt);
+    ReplayAttackAndSteer(dt, manager);
     return true;
 }
 
