@@ -4,13 +4,11 @@
 #include "CServerLevelManager.h"
 #include "CSkillClient.h"
 #include "CSkillSetting.h"
-#include "CSound.h"
-#include "CSoundManager.h"
-#include "CSoundResource.h"
 #include "CTimer.h"
 #include "CreatureLogic.h"
 #include "EntityTypes.h"
 #include "IBaseEntity.h"
+#include "SkillSounds.h"
 #include "Vector.h"
 #include "core/MemManager.h"
 
@@ -19,8 +17,6 @@ namespace {
 constexpr uint8_t kDrawSet = 7;
 constexpr unsigned kEndPhase = 2;
 constexpr float kEndEffectLife = 0.1f;
-constexpr float kSoundMinDistance = 10.0f;
-constexpr float kSoundMaxDistance = 500.0f;
 
 tMatrix4x4 Identity()
 {
@@ -114,21 +110,11 @@ void CSkillObjectClient::SpawnEffects(unsigned phase, CServerLevelManager* manag
 {
     if (m_pSetting == nullptr || phase >= kNumPhases)
         return;
-    PlaySounds(phase);
+    PYX::PlaySkillSounds(*m_pSetting, phase, m_SceneNode.GetLocalPosition());
     if (manager == nullptr)
         return;
     SpawnParticles(phase, *manager);
     SpawnPostEffects(phase, *manager);
-}
-
-void CSkillObjectClient::PlaySounds(unsigned phase)
-{
-    const tVector3 at = m_SceneNode.GetLocalPosition();
-    for (const CSoundResource* sound : m_pSetting->GetSoundResources(static_cast<int>(phase))) {
-        if (sound != nullptr)
-            CSoundManager::GetInstance()->PlayFMODSound(sound->GetSound(), false, false, false, false, at.x, at.y,
-                                                        at.z, kSoundMinDistance, kSoundMaxDistance);
-    }
 }
 
 void CSkillObjectClient::SpawnParticles(unsigned phase, CServerLevelManager& manager)
