@@ -58,17 +58,7 @@ void CSkillObjectClient::Create(const CSkillSetting* setting, IBaseEntity* owner
     const CSceneSpatialEntity* ownerNode = owner->GetSpatialNode();
     SetupNode(m_SceneNode, ownerNode != nullptr ? ownerNode->GetLocalPosition() : tVector3{},
               setting->GetRange());
-    m_SceneNode.AddType(SCENE_NODE_SKILL_OBJECT);
-    m_pLevelManager = manager;
-    if (manager != nullptr)
-        manager->GetSceneManager().AttachNode(&m_SceneNode);
-    m_fMomentum = momentum;
-    if (ownerNode != nullptr) {
-        const tMatrix4x4& m = ownerNode->GetLocal();
-        m_Direction = tVector3{m[2], m[6], -m[10]};
-    }
-    m_pTimer = CTimer::GetInstance();
-    m_fLifetime = setting->GetDuration();
+    StartFlight(*setting, ownerNode, momentum, manager);
     SpawnEffects(0, manager);
 }
 
