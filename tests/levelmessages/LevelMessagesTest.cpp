@@ -8,6 +8,8 @@
 #include "tDamage.h"
 #include "tObjectiveData.h"
 
+#include "HexFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,15 +28,11 @@ namespace {
 
 std::string LoadBytes(const std::string& path, bool hex)
 {
+    if (hex)
+        return ReadHexFile(path);
     std::ifstream file(path, std::ios::binary);
     EXPECT_TRUE(file) << path;
-    if (!hex)
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    std::string bytes;
-    unsigned value = 0;
-    while (file >> std::hex >> value)
-        bytes += static_cast<char>(value);
-    return bytes;
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 std::string LoadDump(const std::string& name)

@@ -1,11 +1,12 @@
 #include "Messages.h"
 #include "ShopMessages.h"
 
+#include "HexFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
@@ -18,13 +19,7 @@ const std::string kLongName = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef";  // 32 charact
 
 std::string LoadDump(const std::string& name)
 {
-    std::ifstream file(std::string(MURKHAVEN_FIXTURES) + "/messages/" + name + ".hex");
-    EXPECT_TRUE(file) << name;
-    std::string bytes;
-    unsigned value = 0;
-    while (file >> std::hex >> value)
-        bytes += static_cast<char>(value);
-    return bytes;
+    return ReadHexFile(std::string(MURKHAVEN_FIXTURES) + "/messages/" + name + ".hex");
 }
 
 std::string Built(const std::function<int16_t(char*, int)>& build)
