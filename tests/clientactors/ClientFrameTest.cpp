@@ -10,7 +10,6 @@
 #include "Matrix.h"
 #include "Vector.h"
 
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -30,17 +29,8 @@ void LookDownAt(IPainter* renderer, const tVector3& target, float height)
     view[12] = -target.x;
     view[13] = target.z;
     view[14] = -(target.y + height);
-    const float n = 0.5f, far = 100.0f, h = n * std::tan(22.5f * 3.14159265f / 180.0f);
-    tMatrix4x4 projection;
-    MatrixIdentity(projection);
-    projection[0] = n / h;
-    projection[5] = n / h;
-    projection[10] = -(far + n) / (far - n);
-    projection[11] = -1.0f;
-    projection[14] = -2.0f * far * n / (far - n);
-    projection[15] = 0.0f;
     renderer->SetMatrix(MATRIX_VIEW, view);
-    renderer->SetMatrix(MATRIX_PROJECTION, projection);
+    renderer->SetMatrix(MATRIX_PROJECTION, TestPerspective(0.5f, 100.0f, kWidth, kHeight));
 }
 
 class ClientFrame : public CClientActorTest {};

@@ -49,33 +49,6 @@ tCounts Count(CClientLevelManager& m)
                    m.GetSceneManager().GetSceneRoot()->GetChildren().size()};
 }
 
-// A camera at eye looking at target, and a 45-degree perspective, in the renderer's order.
-void LookAt(IPainter* renderer, const tVector3& eye, const tVector3& target)
-{
-    tVector3 f, s, u;
-    const tVector3 up{0.0f, 1.0f, 0.0f};
-    Vect3Normalize(f, Vect3Subt(f, target, eye));
-    Vect3Normalize(s, Vect3Cross(s, f, up));
-    Vect3Cross(u, s, f);
-    tMatrix4x4 view;
-    MatrixIdentity(view);
-    view[0] = s.x, view[4] = s.y, view[8] = s.z;
-    view[1] = u.x, view[5] = u.y, view[9] = u.z;
-    view[2] = -f.x, view[6] = -f.y, view[10] = -f.z;
-    view[12] = -Vect3Dot(s, eye), view[13] = -Vect3Dot(u, eye), view[14] = Vect3Dot(f, eye);
-    const float n = 1.0f, far = 200.0f, h = n * std::tan(22.5f * 3.14159265f / 180.0f), w = h * kWidth / kHeight;
-    tMatrix4x4 projection;
-    MatrixIdentity(projection);
-    projection[0] = n / w;
-    projection[5] = n / h;
-    projection[10] = -(far + n) / (far - n);
-    projection[11] = -1.0f;
-    projection[14] = -2.0f * far * n / (far - n);
-    projection[15] = 0.0f;
-    renderer->SetMatrix(MATRIX_VIEW, view);
-    renderer->SetMatrix(MATRIX_PROJECTION, projection);
-}
-
 // The pixel (bottom-up rows) a world point lands on; false off screen or behind.
 bool Project(IPainter* renderer, const tVector3& p, int& x, int& y)
 {
@@ -187,7 +160,7 @@ TEST_F(DungeonTest, TheFrameAboveTheEntranceShowsFloorWallsAndLightAndBlackElsew
     CClientLevelManager& client = Make<CClientLevelManager>();
     client.Create(&m_Layout, 1);
     const tVector3 target = TileCentre(client.GetPlayerEntrance());
-    LookAt(m_pRenderer, tVector3{target.x, target.y + 24.0f, target.z + 14.0f}, target);
+    LookAtTarget(m_pRenderer, tVector3{target.x, target.y + 24.0f, target.z + 14.0f}, target, kWidth, kHeight);
     client.SetCameraCenter(target);
     m_pRenderer->SetClearColor(0);
     m_pRenderer->ClearAllBuffers();
@@ -279,7 +252,7 @@ TEST_F(DungeonTest, FloorNearALightIsBrighterThanFloorFarFromEveryLight)
     ASSERT_NE(nearTile, nullptr) << "no pair of like floor tiles near and far from the lights";
     auto brightness = [&](uint32_t key) {
         const tVector3 target = TileCentre(key);
-        LookAt(m_pRenderer, tVector3{target.x, target.y + 20.0f, target.z + 0.5f}, target);
+        LookAtTarget(m_pRenderer, tVector3{target.x, target.y + 20.0f, target.z + 0.5f}, target, kWidth, kHeight);
         client.SetCameraCenter(target);
         m_pRenderer->ClearAllBuffers();
         client.Render();

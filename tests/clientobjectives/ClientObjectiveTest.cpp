@@ -15,9 +15,10 @@
 #include "LevelTile.h"
 #include "tColorf.h"
 
+#include "HexFixture.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,13 +71,7 @@ public:
 
 std::string LoadDump(const std::string& name)
 {
-    std::ifstream file(std::string(MURKHAVEN_FIXTURES) + "/objectives/" + name + ".hex");
-    EXPECT_TRUE(file) << name;
-    std::string bytes;
-    unsigned value = 0;
-    while (file >> std::hex >> value)
-        bytes += static_cast<char>(value);
-    return bytes;
+    return ReadHexFile(std::string(MURKHAVEN_FIXTURES) + "/objectives/" + name + ".hex");
 }
 
 std::string CreateMessage(IBaseObjective& objective)

@@ -1,8 +1,10 @@
 #include "Messages.h"
 
+#include "HexFixture.h"
+#include "MessageBytes.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -13,29 +15,12 @@ namespace {
 
 std::string LoadDump(const std::string& name)
 {
-    std::ifstream file(std::string(MURKHAVEN_FIXTURES) + "/messages/" + name + ".hex");
-    EXPECT_TRUE(file) << name;
-    std::string bytes;
-    unsigned value = 0;
-    while (file >> std::hex >> value)
-        bytes += static_cast<char>(value);
-    return bytes;
+    return ReadHexFile(std::string(MURKHAVEN_FIXTURES) + "/messages/" + name + ".hex");
 }
 
-std::string Built(const std::function<int16_t(char*, int)>& build)
+std::string Built(const tMessageBuild& build)
 {
-    char buffer[kMaxMessageSize];
-    const int16_t length = build(buffer, sizeof buffer);
-    return std::string(buffer, static_cast<size_t>(length > 0 ? length : 0));
-}
-
-// The first count bytes, with a length field that says so.
-std::string Truncated(const std::string& message, size_t count)
-{
-    std::string cut = message.substr(0, count);
-    cut[0] = static_cast<char>(count & 0xFF);
-    cut[1] = static_cast<char>((count >> 8) & 0xFF);
-    return cut;
+    return BuiltMessage(build, kMaxMessageSize);
 }
 
 using tReader = std::function<bool(const std::string&)>;
@@ -214,11 +199,11 @@ TEST(Messages, TruncatedCopiesAreRefusedWhereTheirFieldsAreCut)
     for (const tCase& c : Cases()) {
         SCOPED_TRACE(c.dump);
         const std::string dump = LoadDump(c.dump);
-        EXPECT_FALSE(Reads(c.read, Truncated(dump, 4))) << "shorter than a header";
+        EXPECT_FALSE(Reads(c.read, TruncatedMessage(dump, 4))) << "shorter than a header";
         if (!c.everyCutFails)
             continue;
         for (size_t cut = kMessageHeaderSize; cut < dump.size(); ++cut)
-            EXPECT_FALSE(Reads(c.read, Truncated(dump, cut))) << "cut at " << cut;
+            EXPECT_FALSE(Reads(c.read, TruncatedMessage(dump, cut))) << "cut at " << cut;
     }
 }
 

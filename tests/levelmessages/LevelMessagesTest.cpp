@@ -8,6 +8,9 @@
 #include "tDamage.h"
 #include "tObjectiveData.h"
 
+#include "HexFixture.h"
+#include "MessageBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,15 +29,11 @@ namespace {
 
 std::string LoadBytes(const std::string& path, bool hex)
 {
+    if (hex)
+        return ReadHexFile(path);
     std::ifstream file(path, std::ios::binary);
     EXPECT_TRUE(file) << path;
-    if (!hex)
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    std::string bytes;
-    unsigned value = 0;
-    while (file >> std::hex >> value)
-        bytes += static_cast<char>(value);
-    return bytes;
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 std::string LoadDump(const std::string& name)
@@ -42,24 +41,11 @@ std::string LoadDump(const std::string& name)
     return LoadBytes(std::string(MURKHAVEN_FIXTURES) + "/messages/" + name + ".hex", true);
 }
 
-using tBuild = std::function<int16_t(char*, int)>;
+using tBuild = tMessageBuild;
 
 std::string Built(const tBuild& build, int capacity = kServerBufferSize)
 {
-    std::string buffer(static_cast<size_t>(capacity), '\0');
-    const int16_t length = build(&buffer[0], capacity);
-    return buffer.substr(0, static_cast<size_t>(length > 0 ? length : 0));
-}
-
-// The first count bytes, with a length field that says so.
-std::string Truncated(const std::string& message, size_t count)
-{
-    std::string cut = message.substr(0, count);
-    if (cut.size() >= 2) {
-        cut[0] = static_cast<char>(count & 0xFF);
-        cut[1] = static_cast<char>((count >> 8) & 0xFF);
-    }
-    return cut;
+    return BuiltMessage(build, capacity);
 }
 
 std::string Patched(std::string message, size_t offset, uint16_t value)
@@ -369,7 +355,7 @@ TEST_F(LevelMessages, EveryReaderRefusesEveryTruncatedCopyAndAnotherType)
         SCOPED_TRACE(c.dump);
         const std::string golden = LoadDump(c.dump);
         for (size_t cut = 0; cut < golden.size(); ++cut)
-            EXPECT_EQ(c.reread(Truncated(golden, cut)), "") << "cut at " << cut;
+            EXPECT_EQ(c.reread(TruncatedMessage(golden, cut)), "") << "cut at " << cut;
         std::string other = golden;
         other[2] = static_cast<char>(MSG_CHAT);
         EXPECT_EQ(c.reread(other), "");

@@ -5,22 +5,17 @@
 #include "CObjectiveKill.h"
 #include "ObjectiveTestSupport.h"
 
+#include "HexFixture.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 namespace {
 
 std::string LoadDump(const std::string& name)
 {
-    std::ifstream file(std::string(MURKHAVEN_FIXTURES) + "/objectives/" + name + ".hex");
-    EXPECT_TRUE(file) << name;
-    std::string bytes;
-    unsigned value = 0;
-    while (file >> std::hex >> value)
-        bytes += static_cast<char>(value);
-    return bytes;
+    return ReadHexFile(std::string(MURKHAVEN_FIXTURES) + "/objectives/" + name + ".hex");
 }
 
 std::string CreateMessage(IBaseObjective& objective)

@@ -19,48 +19,19 @@ namespace {
 
 using namespace playtest;
 
-class LobbyFigures : public Services {
+class LobbyFigures : public LobbyServices {
 protected:
-    void SetUp() override
-    {
-        Services::SetUp();
-        GameMode = 2;
-        m_pLobby = CLobbySubState::GetInstance();
-        m_pLobby->Init(nullptr);
-        m_pClient = std::make_unique<CGameClient>();
-        m_pClient->SetPlayer(0);
-        m_fNow = CTimer::GetInstance()->GetAtomicTime() + 1.0f;
-    }
     void TearDown() override
     {
         CTimer::GetInstance()->SetFixedStep(false);
-        CLobbySubState::DeleteInstance();
-        m_pClient.reset();
-        GameMode = 0;
-        Services::TearDown();
-        EXPECT_EQ(CMemManager::GetInstance()->GetTotalBytes(), 0u);
-    }
-    void Feed(const std::string& message)
-    {
-        uint8_t player = m_pClient->GetPlayer();
-        m_pLobby->HandlePacket(message.data(), static_cast<int16_t>(message.size()), &player);
-        m_pClient->SetPlayer(player);
+        LobbyServices::TearDown();
     }
     void SetClass(uint8_t slot, uint8_t cls)
     {
         char buffer[64];
         Feed(std::string(buffer, static_cast<size_t>(Messages::BuildLobbyClass(buffer, sizeof buffer, slot, cls))));
     }
-    void Press(int flags)
-    {
-        m_fNow += 0.4f;
-        m_pLobby->HandleInputAt(m_pClient.get(), flags, m_fNow);
-    }
     static std::string BodyName(const CCharacterClient* figure) { return figure->GetEntity()->GetName(); }
-
-    CLobbySubState* m_pLobby = nullptr;
-    std::unique_ptr<CGameClient> m_pClient;
-    float m_fNow = 0.0f;
 };
 
 TEST_F(LobbyFigures, EachClassLineThatLoadsGetsAnArmedFigure)

@@ -23,32 +23,8 @@ constexpr int kRight = CLobbySubState::kFlagRight;
 constexpr int kUp = CLobbySubState::kFlagUp;
 constexpr int kDown = CLobbySubState::kFlagDown;
 
-class Lobby : public Services {
+class Lobby : public LobbyServices {
 protected:
-    void SetUp() override
-    {
-        Services::SetUp();
-        GameMode = 2;
-        m_pLobby = CLobbySubState::GetInstance();
-        m_pLobby->Init(nullptr);
-        m_pClient = std::make_unique<CGameClient>();
-        m_pClient->SetPlayer(0);
-        m_fNow = CTimer::GetInstance()->GetAtomicTime() + 1.0f;
-    }
-    void TearDown() override
-    {
-        CLobbySubState::DeleteInstance();
-        m_pClient.reset();
-        GameMode = 0;
-        Services::TearDown();
-        EXPECT_EQ(CMemManager::GetInstance()->GetTotalBytes(), 0u);
-    }
-    void Feed(const std::string& message)
-    {
-        uint8_t player = m_pClient->GetPlayer();
-        m_pLobby->HandlePacket(message.data(), static_cast<int16_t>(message.size()), &player);
-        m_pClient->SetPlayer(player);
-    }
     // Slot 0 welcomed with these classes, active with the given class.
     void Welcomed(const std::vector<std::string>& classes, int8_t cls = 0)
     {
@@ -56,16 +32,6 @@ protected:
         Feed(Players({Player(0, true, false, cls), Player(1, false, true), Player(2, false, true),
                       Player(3, false, true)}));
     }
-    // One input call a repeat period after the last.
-    void Press(int flags)
-    {
-        m_fNow += 0.4f;
-        m_pLobby->HandleInputAt(m_pClient.get(), flags, m_fNow);
-    }
-
-    CLobbySubState* m_pLobby = nullptr;
-    std::unique_ptr<CGameClient> m_pClient;
-    float m_fNow = 0.0f;
 };
 
 TEST_F(Lobby, NameEntryEditsTheEndOfTheName)

@@ -1,15 +1,18 @@
 #pragma once
 // The services the play states and the lobby need (renderer under Xvfb, resources,
-// sound, input, clock), a sub-state that records what it is given, and messages
-// built as the server builds them.
+// sound, input, clock), the lobby with a client over them, a sub-state that records
+// what it is given, and messages built as the server builds them.
 
 #include "CApplication.h"
+#include "CGameClient.h"
+#include "CLobbySubState.h"
 #include "CMainMenuState.h"
 #include "CParticleFactory.h"
 #include "CResourceManager.h"
 #include "CSoundManager.h"
 #include "CTimer.h"
 #include "GameWindow.h"
+#include "IGameState.h"
 #include "ISubState.h"
 #include "InputHandler.h"
 #include "MessageBox.h"
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +80,45 @@ public:
 
     std::vector<CGameClient*> m_Clients;
     std::vector<int> m_Flags;
+};
+
+// The lobby in network mode 2 with a client in slot 0 over the services.
+class LobbyServices : public Services {
+protected:
+    void SetUp() override
+    {
+        Services::SetUp();
+        GameMode = 2;
+        m_pLobby = CLobbySubState::GetInstance();
+        m_pLobby->Init(nullptr);
+        m_pClient = std::make_unique<CGameClient>();
+        m_pClient->SetPlayer(0);
+        m_fNow = CTimer::GetInstance()->GetAtomicTime() + 1.0f;
+    }
+    void TearDown() override
+    {
+        CLobbySubState::DeleteInstance();
+        m_pClient.reset();
+        GameMode = 0;
+        Services::TearDown();
+        EXPECT_EQ(CMemManager::GetInstance()->GetTotalBytes(), 0u);
+    }
+    void Feed(const std::string& message)
+    {
+        uint8_t player = m_pClient->GetPlayer();
+        m_pLobby->HandlePacket(message.data(), static_cast<int16_t>(message.size()), &player);
+        m_pClient->SetPlayer(player);
+    }
+    // One input call a repeat period after the last.
+    void Press(int flags)
+    {
+        m_fNow += 0.4f;
+        m_pLobby->HandleInputAt(m_pClient.get(), flags, m_fNow);
+    }
+
+    CLobbySubState* m_pLobby = nullptr;
+    std::unique_ptr<CGameClient> m_pClient;
+    float m_fNow = 0.0f;
 };
 
 inline std::string Welcome(uint8_t slot, const std::vector<std::string>& classes)

@@ -1,11 +1,13 @@
 #include "Messages.h"
 #include "ShopMessages.h"
 
+#include "HexFixture.h"
+#include "MessageBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
@@ -18,30 +20,12 @@ const std::string kLongName = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef";  // 32 charact
 
 std::string LoadDump(const std::string& name)
 {
-    std::ifstream file(std::string(MURKHAVEN_FIXTURES) + "/messages/" + name + ".hex");
-    EXPECT_TRUE(file) << name;
-    std::string bytes;
-    unsigned value = 0;
-    while (file >> std::hex >> value)
-        bytes += static_cast<char>(value);
-    return bytes;
+    return ReadHexFile(std::string(MURKHAVEN_FIXTURES) + "/messages/" + name + ".hex");
 }
 
-std::string Built(const std::function<int16_t(char*, int)>& build)
+std::string Built(const tMessageBuild& build)
 {
-    char buffer[kMaxMessageSize];
-    const int16_t length = build(buffer, sizeof buffer);
-    return std::string(buffer, static_cast<size_t>(length > 0 ? length : 0));
-}
-
-std::string Truncated(const std::string& message, size_t count)
-{
-    std::string cut = message.substr(0, count);
-    if (cut.size() >= 2) {
-        cut[0] = static_cast<char>(count & 0xFF);
-        cut[1] = static_cast<char>((count >> 8) & 0xFF);
-    }
-    return cut;
+    return BuiltMessage(build, kMaxMessageSize);
 }
 
 using tReader = std::function<bool(const std::string&)>;
@@ -229,7 +213,7 @@ TEST(ShopMessages, EveryCutCopyAndEveryCopyOfAnotherTypeIsRefused)
         SCOPED_TRACE(c.dump);
         const std::string dump = LoadDump(c.dump);
         for (size_t cut = 0; cut < dump.size(); ++cut)
-            EXPECT_FALSE(c.read(Truncated(dump, cut))) << "cut at " << cut;
+            EXPECT_FALSE(c.read(TruncatedMessage(dump, cut))) << "cut at " << cut;
         std::string other = dump;
         other[2] = static_cast<char>(99);
         EXPECT_FALSE(c.read(other));

@@ -39,17 +39,7 @@ protected:
         m_pRenderer = OpenTestRenderer(kWidth, kHeight);
         ASSERT_NE(m_pRenderer, nullptr);
         CResourceManager::GetInstance()->RegisterDefaultDirectories();
-        tMatrix4x4 ortho;
-        ortho[0] = ortho[5] = 2.0f / 100.0f;
-        ortho[10] = -1;
-        ortho[12] = ortho[13] = -1;
-        ortho[15] = 1;
-        m_pRenderer->SetMatrix(MATRIX_PROJECTION, ortho);
-        m_pRenderer->ClearMatrix(MATRIX_WORLD);
-        m_pRenderer->ClearMatrix(MATRIX_VIEW);
-        CDepthState depth;
-        depth.SetDepthTest(false);
-        m_pRenderer->SetDepthState(depth, false);
+        SetScreenView(m_pRenderer);
         m_pRenderer->SetClearColor(0);
         m_pRenderer->ClearAllBuffers();
     }

@@ -33,7 +33,6 @@ public:
 
 private:
     void FreeGroups();
-    void MatchSkills(const CBossSettings& settings);
 
     IBaseSkill* m_pCurrentSkill;
     IBaseSkill** m_pGroups[BOSS_GROUP_COUNT];

@@ -1,5 +1,6 @@
 #include "CBossServer.h"
 
+#include "BossSkillGroups.h"
 #include "CSceneSpatialEntity.h"
 #include "CServerLevelManager.h"
 #include "CSkillSetting.h"
@@ -8,9 +9,6 @@
 #include "IBaseSkill.h"
 #include "Random.h"
 #include "Vector.h"
-#include "core/MemManager.h"
-
-#include <cstring>
 
 namespace {
 
@@ -18,9 +16,6 @@ constexpr int kThrown = 1;
 constexpr float kOwnElementFactor = 1.1f;
 constexpr float kOpposedElementFactor = 1.5f;
 constexpr unsigned kBuffRollLimit = 50;
-// The definition's groups are matched in this order.
-constexpr int kMatchOrder[BOSS_GROUP_COUNT] = {BOSS_GROUP_MELEE, BOSS_GROUP_PROJECTILE, BOSS_GROUP_BUFF,
-                                               BOSS_GROUP_DEBUFF};
 
 unsigned Roll100()
 {
@@ -42,35 +37,7 @@ CBossServer::~CBossServer()
 
 void CBossServer::FreeGroups()
 {
-    for (int group = 0; group < BOSS_GROUP_COUNT; ++group) {
-        CMemManager::GetInstance()->DeleteObject(m_pGroups[group]);
-        m_nCounts[group] = 0;
-    }
-}
-
-// The last of the boss's skills whose setting has the entry's file name fills the
-// entry; a name that no skill has leaves it null.
-void CBossServer::MatchSkills(const CBossSettings& settings)
-{
-    for (int group : kMatchOrder) {
-        m_nCounts[group] = settings.GetSkillGroupCount(group);
-        if (m_nCounts[group] == 0)
-            continue;
-        IBaseSkill** entries = nullptr;
-        CMemManager::GetInstance()->AllocateObjectDirect(entries, m_nCounts[group]);
-        const CSkillSetting* const* names = settings.GetSkillGroup(group);
-        for (unsigned i = 0; i < m_nCounts[group]; ++i) {
-            entries[i] = nullptr;
-            if (names == nullptr || names[i] == nullptr)
-                continue;
-            for (IBaseSkill* skill : m_Skills) {
-                if (skill != nullptr && skill->GetSetting() != nullptr &&
-                    std::strcmp(skill->GetSetting()->GetFilename(), names[i]->GetFilename()) == 0)
-                    entries[i] = skill;
-            }
-        }
-        m_pGroups[group] = entries;
-    }
+    PYX::FreeBossSkillGroups(m_pGroups, m_nCounts);
 }
 
 CSceneSpatial* CBossServer::Init(const CBossSettings* settings, uint16_t id, float, float)
@@ -83,7 +50,7 @@ CSceneSpatial* CBossServer::Init(const CBossSettings* settings, uint16_t id, flo
     m_pPrimarySkill = nullptr;
     m_fMeleeRange = kMeleeRange;
     m_fSightHalfSize = kSightHalfSize;
-    MatchSkills(*settings);
+    PYX::MatchBossSkillGroups(*settings, m_Skills, m_pGroups, m_nCounts);
     m_PathPlanner.Init(node, CPathPlanner::kDirect);
     m_nSupportRoll = Roll100();
     return node;
@@ -110,14 +77,12 @@ float CBossServer::ApplyDamage(float damage, int type)
 
 IBaseSkill* CBossServer::GetGroupSkill(int group, unsigned index) const
 {
-    if (group < 0 || group >= BOSS_GROUP_COUNT || index >= m_nCounts[group])
-        return nullptr;
-    return m_pGroups[group][index];
+    return PYX::BossGroupSkill(m_pGroups, m_nCounts, group, index);
 }
 
 uint8_t CBossServer::GetGroupCount(int group) const
 {
-    return group >= 0 && group < BOSS_GROUP_COUNT ? m_nCounts[group] : 0;
+    return PYX::BossGroupCount(m_nCounts, group);
 }
 
 bool CBossServer::IdleUpdate(float dt, CServerLevelManager* manager)

@@ -52,7 +52,6 @@ public:
 
 private:
     void FreeGroups();
-    void MatchSkills(const CBossSettings& settings);
     // The group of the next cast, or kNoGroup.
     uint8_t ChooseGroup(float distanceSq) const;
     float ReachSq(const IBaseSkill& skill, uint8_t group) const;

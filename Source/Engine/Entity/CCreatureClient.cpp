@@ -45,16 +45,21 @@ void CCreatureClient::SteerTowardDesired(float dt)
     SetVelocity(dt, desired, m_fMoveSpeed * PYX::TURN_RATE_FACTOR);
 }
 
-bool CCreatureClient::ActiveUpdate(float dt, CServerLevelManager* manager)
+void CCreatureClient::ReplayAttackAndSteer(float dt, CServerLevelManager* manager)
 {
-    if (!CEntityClient::ActiveUpdate(dt, nullptr))
-        return false;
     ReplayActiveSkill(manager);
     if (IsFinished(m_pPrimarySkill) && m_nState == ENTITY_STATE_ATTACKING) {
         m_pActiveSkill = nullptr;
         SetState(ENTITY_STATE_RESET);
     }
     SteerTowardDesired(dt);
+}
+
+bool CCreatureClient::ActiveUpdate(float dt, CServerLevelManager* manager)
+{
+    if (!CEntityClient::ActiveUpdate(dt, nullptr))
+        return false;
+    ReplayAttackAndSteer(dt, manager);
     return true;
 }
 

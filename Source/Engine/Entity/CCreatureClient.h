@@ -37,6 +37,9 @@ protected:
     // Turns toward a copy of the reported velocity at move speed x 5: the caller's
     // vector would come back negated, and the report must stay as it was.
     void SteerTowardDesired(float dt);
+    // The active frame's work after the state checks: replays the active skill, goes
+    // to reset once the attack's skill has finished, and steers.
+    void ReplayAttackAndSteer(float dt, CServerLevelManager* manager);
     // Velocity x and z to 0, the state kept.
     void Stop();
     // Channel 0 at speed, full weight, no fade; nothing without channels.

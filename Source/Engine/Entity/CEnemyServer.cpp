@@ -71,12 +71,8 @@ bool CEnemyServer::ActiveUpdate(float dt, CServerLevelManager* manager)
 {
     if (!CEntityServer::ActiveUpdate(dt, manager))
         return false;
-    if (m_nState == ENTITY_STATE_HURT) {
-        m_fHurtTimer += dt;
-        if (m_fHurtTimer >= kHurtTime)
-            SetState(ENTITY_STATE_IDLE);
+    if (CountHurt(dt, kHurtTime))
         return true;
-    }
     if (m_nState != ENTITY_STATE_STUNNED)
         Chase(dt, manager);
     PYX::EndFinishedAttack(*this, m_pPrimarySkill);

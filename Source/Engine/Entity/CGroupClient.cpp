@@ -1,10 +1,7 @@
 #include "CGroupClient.h"
 
-#include "CreatureLogic.h"
+#include "GroupMembers.h"
 #include "IBaseEntity.h"
-#include "core/MemManager.h"
-
-#include <algorithm>
 
 CGroupClient::CGroupClient() : m_Cursor(m_Members.end()), m_pSkillManager(nullptr) {}
 
@@ -25,22 +22,10 @@ void CGroupClient::AddEntity(IBaseEntity* entity)
     ++m_nCount;
 }
 
-void CGroupClient::DeleteMember(IBaseEntity* member)
-{
-    if (m_pSkillManager != nullptr)
-        PYX::UnlistSkills(*m_pSkillManager, *member);
-    member->Kill();
-    CMemManager::GetInstance()->DeleteObject(member);
-}
-
 void CGroupClient::RemoveEntity(IBaseEntity* entity)
 {
-    const auto found = std::find(m_Members.begin(), m_Members.end(), entity);
-    if (found == m_Members.end())
-        return;
-    m_Members.erase(found);
-    DeleteMember(entity);
-    --m_nCount;
+    if (PYX::RemoveGroupMember(m_Members, entity, m_pSkillManager))
+        --m_nCount;
 }
 
 // The recent-dead list is not emptied here: the entity manager empties it once it has
@@ -64,20 +49,14 @@ bool CGroupClient::Update(float dt, CServerLevelManager* manager)
 
 void CGroupClient::Kill()
 {
-    for (IBaseEntity* member : m_Members)
-        DeleteMember(member);
-    m_Members.clear();
+    PYX::DeleteGroupMembers(m_Members, m_pSkillManager);
     m_Cursor = m_Members.end();
     IGroup::Kill();
 }
 
 IBaseEntity* CGroupClient::GetEntity(uint16_t id)
 {
-    for (IBaseEntity* member : m_Members) {
-        if (member->GetID() == id)
-            return member;
-    }
-    return nullptr;
+    return PYX::FindGroupMember(m_Members, id);
 }
 
 uint16_t CGroupClient::GetTotal() const

@@ -37,8 +37,6 @@ public:
     const std::list<IBaseEntity*>& GetEntList() const { return m_Members; }
 
 private:
-    void DeleteMember(IBaseEntity* member);
-
     std::list<IBaseEntity*> m_Members;
     std::list<IBaseEntity*>::iterator m_Cursor;
     CSkillManager* m_pSkillManager;

@@ -16,20 +16,11 @@ bool CGroupEntityClient::ActiveUpdate(float dt, CServerLevelManager* manager)
 {
     if (!CEntityClient::ActiveUpdate(dt, nullptr))
         return false;
-    if (m_nState == ENTITY_STATE_HURT) {
-        m_fHurtTimer += dt;
-        if (m_fHurtTimer >= kHurtTime)
-            SetState(ENTITY_STATE_IDLE);
+    if (CountHurt(dt, kHurtTime))
         return true;
-    }
     if (m_nState == ENTITY_STATE_STUNNED)
         return true;
-    ReplayActiveSkill(manager);
-    if (IsFinished(m_pPrimarySkill) && m_nState == ENTITY_STATE_ATTACKING) {
-        m_pActiveSkill = nullptr;
-        SetState(ENTITY_STATE_RESET);
-    }
-    SteerTowardDesired(dt);
+    ReplayAttackAndSteer(dt, manager);
     return true;
 }
 

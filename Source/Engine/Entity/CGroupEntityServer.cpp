@@ -66,12 +66,8 @@ bool CGroupEntityServer::ActiveUpdate(float dt, CServerLevelManager* manager)
 {
     if (!CEntityServer::ActiveUpdate(dt, manager))
         return false;
-    if (m_nState == ENTITY_STATE_HURT) {
-        m_fHurtTimer += dt;
-        if (m_fHurtTimer >= kHurtTime)
-            SetState(ENTITY_STATE_IDLE);
+    if (CountHurt(dt, kHurtTime))
         return true;
-    }
     if (m_nState == ENTITY_STATE_STUNNED)
         return true;
     AttackInReach(manager);

@@ -4,11 +4,9 @@
 #include "CGroupEntityServer.h"
 #include "CServerLevelManager.h"
 #include "CreatureLogic.h"
+#include "GroupMembers.h"
 #include "IBaseCharacter.h"
 #include "Vector.h"
-#include "core/MemManager.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -44,40 +42,22 @@ void CGroupServer::AddEntity(IBaseEntity* entity)
     ++m_nCount;
 }
 
-void CGroupServer::DeleteMember(IBaseEntity* member)
-{
-    if (m_pSkillManager != nullptr)
-        PYX::UnlistSkills(*m_pSkillManager, *member);
-    member->Kill();
-    CMemManager::GetInstance()->DeleteObject(member);
-}
-
 void CGroupServer::RemoveEntity(IBaseEntity* entity)
 {
-    const auto found = std::find(m_Members.begin(), m_Members.end(), entity);
-    if (found == m_Members.end())
-        return;
-    m_Members.erase(found);
-    DeleteMember(entity);
-    --m_nCount;
+    if (PYX::RemoveGroupMember(m_Members, entity, m_pSkillManager))
+        --m_nCount;
 }
 
 void CGroupServer::Kill()
 {
-    for (IBaseEntity* member : m_Members)
-        DeleteMember(member);
-    m_Members.clear();
+    PYX::DeleteGroupMembers(m_Members, m_pSkillManager);
     m_Cursor = m_Members.end();
     IGroup::Kill();
 }
 
 IBaseEntity* CGroupServer::GetEntity(uint16_t id)
 {
-    for (IBaseEntity* member : m_Members) {
-        if (member->GetID() == id)
-            return member;
-    }
-    return nullptr;
+    return PYX::FindGroupMember(m_Members, id);
 }
 
 uint16_t CGroupServer::GetTotal() const

@@ -56,7 +56,6 @@ private:
     bool SearchAndEngage(CServerLevelManager* manager);
     // The attacker's body when the member was hurt by a player of the level.
     const IBaseEntity* AttackerOf(const IBaseEntity& member, CServerLevelManager* manager) const;
-    void DeleteMember(IBaseEntity* member);
 
     std::list<IBaseEntity*> m_Members;
     std::list<IBaseEntity*>::iterator m_Cursor;

@@ -123,12 +123,8 @@ bool CPetServer::ActiveUpdate(float dt, CServerLevelManager* manager)
     if (!CEntityServer::ActiveUpdate(dt, manager))
         return false;
     PYX::EndFinishedAttack(*this, m_pPrimarySkill);
-    if (m_nState == ENTITY_STATE_HURT) {
-        m_fHurtTimer += dt;
-        if (m_fHurtTimer >= kHurtTime)
-            SetState(ENTITY_STATE_IDLE);
+    if (CountHurt(dt, kHurtTime))
         return true;
-    }
     if (m_nState == ENTITY_STATE_STUNNED)
         return true;
     tVector3 desired;

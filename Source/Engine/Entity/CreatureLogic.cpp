@@ -2,6 +2,7 @@
 
 #include "CEntitySettings.h"
 #include "IBaseCharacter.h"
+#include "CSceneSpatial.h"
 #include "CSceneSpatialEntity.h"
 #include "CServerLevelManager.h"
 #include "CSkillManager.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace PYX {
@@ -85,6 +87,23 @@ bool IsAllowedTarget(const IBaseEntity& actor, int allowedTargets)
 {
     const CEntitySettings* settings = actor.GetEntitySettings();
     return settings != nullptr && (settings->GetType() & allowedTargets) != 0;
+}
+
+void PlaceCreatureNode(CSceneSpatial& node, float x, float z, float fx, float fz)
+{
+    tVector3 forward;
+    Vect3Normalize(forward, tVector3{fx, 0.0f, fz});
+    if (forward.x == 0.0f && forward.z == 0.0f)
+        forward = tVector3{0.0f, 0.0f, 1.0f};
+    const tVector3 up{0.0f, 1.0f, 0.0f};
+    tVector3 right;
+    Vect3Cross(right, up, forward);
+    const float rows[16] = {right.x,   right.y,   right.z,   0.0f, up.x, up.y, up.z, 0.0f,
+                            forward.x, forward.y, forward.z, 0.0f, x,    0.0f, z,    1.0f};
+    tMatrix4x4 m;
+    std::copy(std::begin(rows), std::end(rows), m.m);
+    node.SetLocal(m);
+    node.SetDirty(true);
 }
 
 void SteerCreature(IBaseEntity& entity, float dt, tVector3& desired, float turnRate)

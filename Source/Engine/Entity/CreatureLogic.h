@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class CSceneSpatial;
 class CServerLevelManager;
 class CSkillManager;
 class CSkillSetting;
@@ -34,6 +35,10 @@ tVector3 FacingOf(const IBaseEntity& entity);
 float SkillReach(const CSkillSetting& setting);
 // Whether the actor's kind shares a bit with the allowed targets.
 bool IsAllowedTarget(const IBaseEntity& actor, int allowedTargets);
+
+// Sets the node's local matrix to stand at (x, 0, z) looking along (fx, 0, fz), up
+// along +y; a zero facing looks along +z. Marks the node dirty.
+void PlaceCreatureNode(CSceneSpatial& node, float x, float z, float fx, float fz);
 
 // Turns the actor's velocity toward desired by at most dt x turnRate and faces the
 // node along it, its position kept. Nothing when desired equals the velocity in x and

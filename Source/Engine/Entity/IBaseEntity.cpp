@@ -89,6 +89,16 @@ bool IBaseEntity::SetState(uint8_t state)
     return true;
 }
 
+bool IBaseEntity::CountHurt(float dt, float hurtTime)
+{
+    if (m_nState != ENTITY_STATE_HURT)
+        return false;
+    m_fHurtTimer += dt;
+    if (m_fHurtTimer >= hurtTime)
+        SetState(ENTITY_STATE_IDLE);
+    return true;
+}
+
 float IBaseEntity::GetResistByType(int element, unsigned strength)
 {
     return PYX::ResistFactor(m_nElement, element, strength);

@@ -138,6 +138,9 @@ protected:
     // Copies at most kNameSize - 1 characters and terminates.
     void SetName(const char* name);
     void StoreVelocity(const tVector3& velocity, bool keepReset);
+    // While hurt, counts the hurt timer and goes back to idle once it reaches
+    // hurtTime; true when the frame found the actor hurt.
+    bool CountHurt(float dt, float hurtTime);
 
     bool m_bValid;
     bool m_bActive;

@@ -50,7 +50,6 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -605,24 +604,6 @@ TActor* MakeCreature(const TSettings* settings, uint16_t id, float sightRange)
     return actor;
 }
 
-// At (x, 0, z) looking along (fx, 0, fz); a zero facing looks along +z, as on the server.
-void PlaceAt(CSceneSpatial& node, float x, float z, float fx, float fz)
-{
-    tVector3 forward;
-    Vect3Normalize(forward, tVector3{fx, 0.0f, fz});
-    if (forward.x == 0.0f && forward.z == 0.0f)
-        forward = tVector3{0.0f, 0.0f, 1.0f};
-    const tVector3 up{0.0f, 1.0f, 0.0f};
-    tVector3 right;
-    Vect3Cross(right, up, forward);
-    const float rows[16] = {right.x,   right.y,   right.z,   0.0f, up.x, up.y, up.z, 0.0f,
-                            forward.x, forward.y, forward.z, 0.0f, x,    0.0f, z,    1.0f};
-    tMatrix4x4 m;
-    std::copy(std::begin(rows), std::end(rows), m.m);
-    node.SetLocal(m);
-    node.SetDirty(true);
-}
-
 // The creature in draw set 5, every emitter of its model in set 7.
 void SetCreatureDrawSets(CSceneQuadNode& node)
 {
@@ -693,7 +674,7 @@ bool CClientLevelManager::SpawnSingle(const TSettings* settings, float x, float 
     TActor* actor = MakeCreature<TActor>(settings, id, CCreatureClient::kSightRange);
     if (actor == nullptr)
         return false;
-    PlaceAt(*actor->GetSpatialNode(), x, z, fx, fz);
+    PYX::PlaceCreatureNode(*actor->GetSpatialNode(), x, z, fx, fz);
     PlaceCreature(*actor, level, withElement);
     m_EntityManager.AddEntity(actor);
     return true;
@@ -735,7 +716,7 @@ bool CClientLevelManager::SpawnGroup(float x, float z, const char* definition, I
         CGroupEntityClient* member = MakeCreature<CGroupEntityClient>(settings, ids[i], CCreatureClient::kSightRange);
         if (member == nullptr)
             continue;
-        PlaceAt(*member->GetSpatialNode(), x, z, fx, fz);
+        PYX::PlaceCreatureNode(*member->GetSpatialNode(), x, z, fx, fz);
         PlaceCreature(*member, level, true);
         made->AddEntity(member);
     }

@@ -16,6 +16,7 @@
 #include "CSceneTrail.h"
 #include "CSkillObjectServer.h"
 #include "CSkillSettingsResource.h"
+#include "CreatureLogic.h"
 #include "IBaseCharacter.h"
 #include "IBaseEntity.h"
 #include "IModel.h"
@@ -569,34 +570,6 @@ bool TakeEntityID(uint32_t& counter, const CEntityManager& entities, uint16_t& i
     return false;
 }
 
-// At (x, 0, z) looking along (fx, 0, fz); a zero facing looks along +z.
-void PlaceCreature(CSceneSpatial& node, float x, float z, float fx, float fz)
-{
-    tVector3 forward;
-    Vect3Normalize(forward, tVector3{fx, 0.0f, fz});
-    if (forward.x == 0.0f && forward.z == 0.0f)
-        forward = tVector3{0.0f, 0.0f, 1.0f};
-    const tVector3 up{0.0f, 1.0f, 0.0f};
-    tVector3 right;
-    Vect3Cross(right, up, forward);
-    tMatrix4x4 m;
-    MatrixIdentity(m);
-    m[0] = right.x;
-    m[1] = right.y;
-    m[2] = right.z;
-    m[4] = up.x;
-    m[5] = up.y;
-    m[6] = up.z;
-    m[8] = forward.x;
-    m[9] = forward.y;
-    m[10] = forward.z;
-    m[12] = x;
-    m[13] = 0.0f;
-    m[14] = z;
-    node.SetLocal(m);
-    node.SetDirty(true);
-}
-
 const CEnemySettings* LoadEnemyDefinition(CResourceBucket& bucket, const char* name)
 {
     const auto* resource =
@@ -639,7 +612,7 @@ bool SpawnSingle(CServerLevelManager& level, uint32_t& counter, const TSettings*
     TActor* actor = MakeCreature<TActor>(settings, newID, kCreatureSightRange);
     if (actor == nullptr)
         return false;
-    PlaceCreature(*actor->GetSpatialNode(), x, z, fx, fz);
+    PYX::PlaceCreatureNode(*actor->GetSpatialNode(), x, z, fx, fz);
     actor->LevelTo(toLevel);
     level.GetSceneManager().AttachNode(actor->GetSpatialNode());
     level.GetEntityManager().AddEntity(actor);
@@ -687,7 +660,7 @@ bool CServerLevelManager::SpawnGroup(float x, float z, const char* definition, I
         if (!TakeEntityID(m_nNextEntityID, m_EntityManager, ids[i]) ||
             (member = MakeCreature<CGroupEntityServer>(settings, ids[i], kCreatureSightRange)) == nullptr)
             continue;
-        PlaceCreature(*member->GetSpatialNode(), x, z, fx, fz);
+        PYX::PlaceCreatureNode(*member->GetSpatialNode(), x, z, fx, fz);
         m_SceneManager.AttachNode(member->GetSpatialNode());
         member->LevelTo(level);
         made->AddEntity(member);

@@ -5,13 +5,11 @@
 #include "CSceneSpatialEntity.h"
 #include "CServerLevelManager.h"
 #include "CSkillSetting.h"
-#include "CSound.h"
-#include "CSoundManager.h"
-#include "CSoundResource.h"
 #include "CTimer.h"
 #include "EntityTypes.h"
 #include "IBaseCharacter.h"
 #include "IBaseEntity.h"
+#include "SkillSounds.h"
 #include "core/MemManager.h"
 #include "tColorf.h"
 
@@ -20,8 +18,6 @@ namespace {
 constexpr int kSkillTypeFinisher = 1;
 constexpr int kTargetMethodProjectile = 1;
 constexpr float kFlashLife = 0.1f;
-constexpr float kSoundMinDistance = 10.0f;
-constexpr float kSoundMaxDistance = 500.0f;
 constexpr float kTrailWidth = 0.005f;
 constexpr float kTrailFade = 0.125f;
 constexpr uint32_t kTrailPoints = 100;
@@ -184,21 +180,11 @@ void CSkillClient::SpawnEffects(unsigned phase, CServerLevelManager* manager)
 {
     if (m_pSetting == nullptr)
         return;
-    PlaySounds(phase);
+    PYX::PlaySkillSounds(*m_pSetting, phase, m_SpatialNode.GetLocalPosition());
     if (manager == nullptr)
         return;
     SpawnParticles(phase, *manager);
     SpawnPostEffects(phase, *manager);
-}
-
-void CSkillClient::PlaySounds(unsigned phase)
-{
-    const tVector3 at = m_SpatialNode.GetLocalPosition();
-    for (const CSoundResource* sound : m_pSetting->GetSoundResources(static_cast<int>(phase))) {
-        if (sound != nullptr)
-            CSoundManager::GetInstance()->PlayFMODSound(sound->GetSound(), false, false, false, false, at.x, at.y,
-                                                        at.z, kSoundMinDistance, kSoundMaxDistance);
-    }
 }
 
 void CSkillClient::SpawnParticles(unsigned phase, CServerLevelManager& manager)

@@ -43,7 +43,6 @@ private:
     void Finish(CServerLevelManager* manager);
     void Flash(IBaseEntity& owner, CServerLevelManager& manager);
     void SpawnTrail(IBaseEntity& owner, CServerLevelManager& manager);
-    void PlaySounds(unsigned phase);
     void SpawnParticles(unsigned phase, CServerLevelManager& manager);
     void SpawnPostEffects(unsigned phase, CServerLevelManager& manager);
 

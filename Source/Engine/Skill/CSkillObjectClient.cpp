@@ -4,13 +4,11 @@
 #include "CServerLevelManager.h"
 #include "CSkillClient.h"
 #include "CSkillSetting.h"
-#include "CSound.h"
-#include "CSoundManager.h"
-#include "CSoundResource.h"
 #include "CTimer.h"
 #include "CreatureLogic.h"
 #include "EntityTypes.h"
 #include "IBaseEntity.h"
+#include "SkillSounds.h"
 #include "Vector.h"
 #include "core/MemManager.h"
 
@@ -19,8 +17,6 @@ namespace {
 constexpr uint8_t kDrawSet = 7;
 constexpr unsigned kEndPhase = 2;
 constexpr float kEndEffectLife = 0.1f;
-constexpr float kSoundMinDistance = 10.0f;
-constexpr float kSoundMaxDistance = 500.0f;
 
 tMatrix4x4 Identity()
 {
@@ -62,17 +58,7 @@ void CSkillObjectClient::Create(const CSkillSetting* setting, IBaseEntity* owner
     const CSceneSpatialEntity* ownerNode = owner->GetSpatialNode();
     SetupNode(m_SceneNode, ownerNode != nullptr ? ownerNode->GetLocalPosition() : tVector3{},
               setting->GetRange());
-    m_SceneNode.AddType(SCENE_NODE_SKILL_OBJECT);
-    m_pLevelManager = manager;
-    if (manager != nullptr)
-        manager->GetSceneManager().AttachNode(&m_SceneNode);
-    m_fMomentum = momentum;
-    if (ownerNode != nullptr) {
-        const tMatrix4x4& m = ownerNode->GetLocal();
-        m_Direction = tVector3{m[2], m[6], -m[10]};
-    }
-    m_pTimer = CTimer::GetInstance();
-    m_fLifetime = setting->GetDuration();
+    StartFlight(*setting, ownerNode, momentum, manager);
     SpawnEffects(0, manager);
 }
 
@@ -114,21 +100,11 @@ void CSkillObjectClient::SpawnEffects(unsigned phase, CServerLevelManager* manag
 {
     if (m_pSetting == nullptr || phase >= kNumPhases)
         return;
-    PlaySounds(phase);
+    PYX::PlaySkillSounds(*m_pSetting, phase, m_SceneNode.GetLocalPosition());
     if (manager == nullptr)
         return;
     SpawnParticles(phase, *manager);
     SpawnPostEffects(phase, *manager);
-}
-
-void CSkillObjectClient::PlaySounds(unsigned phase)
-{
-    const tVector3 at = m_SceneNode.GetLocalPosition();
-    for (const CSoundResource* sound : m_pSetting->GetSoundResources(static_cast<int>(phase))) {
-        if (sound != nullptr)
-            CSoundManager::GetInstance()->PlayFMODSound(sound->GetSound(), false, false, false, false, at.x, at.y,
-                                                        at.z, kSoundMinDistance, kSoundMaxDistance);
-    }
 }
 
 void CSkillObjectClient::SpawnParticles(unsigned phase, CServerLevelManager& manager)

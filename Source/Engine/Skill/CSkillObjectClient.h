@@ -42,7 +42,6 @@ public:
 
 private:
     IBaseEntity* CurrentOwner(CServerLevelManager* manager);
-    void PlaySounds(unsigned phase);
     void SpawnParticles(unsigned phase, CServerLevelManager& manager);
     void SpawnPostEffects(unsigned phase, CServerLevelManager& manager);
 

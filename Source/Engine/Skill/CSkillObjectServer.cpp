@@ -53,17 +53,7 @@ void CSkillObjectServer::Create(const CSkillSetting* setting, IBaseEntity* owner
     const float range = setting->GetRange();
     m_SceneNode.SetupAABB(tVector3{-range, -range, -range}, tVector3{range, range, range});
     m_SceneNode.SetDrawSet(kDrawSet, true);
-    m_SceneNode.AddType(SCENE_NODE_SKILL_OBJECT);
-    m_pLevelManager = manager;
-    if (manager != nullptr)
-        manager->GetSceneManager().AttachNode(&m_SceneNode);
-    m_fMomentum = momentum;
-    if (ownerNode != nullptr) {
-        const tMatrix4x4& m = ownerNode->GetLocal();
-        m_Direction = tVector3{m[2], m[6], -m[10]};
-    }
-    m_pTimer = CTimer::GetInstance();
-    m_fLifetime = setting->GetDuration();
+    StartFlight(*setting, ownerNode, momentum, manager);
     m_pScript = PYX::LoadSkillScript(m_ScriptBucket, setting->GetScript(), m_pScriptResource);
     if (m_pScript != nullptr)
         PYX::RegisterSkillFunctions(*m_pScript, false);

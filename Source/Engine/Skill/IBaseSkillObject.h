@@ -6,6 +6,7 @@
 #include "CSceneQuadNode.h"
 #include "MathTypes.h"
 
+class CSceneSpatialEntity;
 class CServerLevelManager;
 class CSkillSetting;
 class CTimer;
@@ -35,6 +36,13 @@ public:
     IBaseEntity* GetOwner() const { return m_pOwner; }
 
 protected:
+    // What Create does on both sides once the node is placed: the node becomes a skill
+    // object in the manager's scene (when there is a manager), and the object takes the
+    // momentum, the owner node's facing (m2, m6, -m10), the timer and the setting's
+    // duration as its lifetime.
+    void StartFlight(const CSkillSetting& setting, const CSceneSpatialEntity* ownerNode, float momentum,
+                     CServerLevelManager* manager);
+
     bool m_bActive;
     const CSkillSetting* m_pSetting;
     float m_fLifetime;

@@ -3,8 +3,6 @@
 #include "CClientLevelManager.h"
 #include "CObjectiveExplore.h"
 #include "CSceneSpatialEntity.h"
-#include "IBaseCharacter.h"
-#include "IBaseEntity.h"
 #include "LevelTile.h"
 #include "tColorf.h"
 
@@ -36,14 +34,9 @@ tColorf CClientObjectiveExplore::EffectColour(uint16_t player)
 
 void CClientObjectiveExplore::MarkTile()
 {
-    if (m_pLevelManager == nullptr || m_nPlayerID >= CServerLevelManager::kNumPlayers)
+    uint32_t key = 0;
+    if (!CObjectiveExplore::TileKeyUnderPlayer(m_pLevelManager, m_nPlayerID, key))
         return;
-    IBaseCharacter* character = m_pLevelManager->GetCharacters()[m_nPlayerID];
-    const IBaseEntity* body = character == nullptr ? nullptr : character->GetEntity();
-    if (body == nullptr || body->GetSpatialNode() == nullptr)
-        return;
-    const tVector3 position = body->GetSpatialNode()->GetLocalPosition();
-    const uint32_t key = CObjectiveExplore::TileKeyAt(position.x, position.z);
     const CServerLevelManager::tFloorTile* tile =
         m_pLevelManager->GetFloorTile(PYX::TileKeyX(key), PYX::TileKeyZ(key));
     if (tile == nullptr || tile->pNode == nullptr || !tile->pNode->IsType(SCENE_NODE_FRAME))

@@ -52,21 +52,29 @@ bool CObjectiveExplore::CheckComplete()
 
 void CObjectiveExplore::Update()
 {
-    if (!m_bPossible || m_bCompleted || CheckComplete() || m_pLevelManager == nullptr ||
-        m_nPlayerID >= CServerLevelManager::kNumPlayers)
+    uint32_t key = 0;
+    if (!m_bPossible || m_bCompleted || CheckComplete() || !TileKeyUnderPlayer(m_pLevelManager, m_nPlayerID, key))
         return;
-    IBaseCharacter* character = m_pLevelManager->GetCharacters()[m_nPlayerID];
-    const IBaseEntity* body = character == nullptr ? nullptr : character->GetEntity();
-    if (body == nullptr || body->GetSpatialNode() == nullptr)
-        return;
-    const tVector3 position = body->GetSpatialNode()->GetLocalPosition();
-    const auto found = m_pLevelManager->GetTriggers().find(TileKeyAt(position.x, position.z));
+    const auto found = m_pLevelManager->GetTriggers().find(key);
     if (found == m_pLevelManager->GetTriggers().end() || found->second->Flags[m_nPlayerID] != 0)
         return;
     ++m_nCount;
     found->second->Flags[m_nPlayerID] = 1;
     OnProgress();
     CheckComplete();
+}
+
+bool CObjectiveExplore::TileKeyUnderPlayer(CServerLevelManager* level, uint16_t player, uint32_t& key)
+{
+    if (level == nullptr || player >= CServerLevelManager::kNumPlayers)
+        return false;
+    IBaseCharacter* character = level->GetCharacters()[player];
+    const IBaseEntity* body = character == nullptr ? nullptr : character->GetEntity();
+    if (body == nullptr || body->GetSpatialNode() == nullptr)
+        return false;
+    const tVector3 position = body->GetSpatialNode()->GetLocalPosition();
+    key = TileKeyAt(position.x, position.z);
+    return true;
 }
 
 uint16_t CObjectiveExplore::GetNetworkCreateBuffer(char* buffer)

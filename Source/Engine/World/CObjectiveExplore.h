@@ -26,6 +26,9 @@ public:
     // third, as the clients use it; a tile's column spans x from 3c to 3c + 3 and its
     // row z from 3r - 3 to 3r.
     static uint32_t TileKeyAt(float x, float z);
+    // The key of the tile under the player's body; false without a level, for a player
+    // id outside the slots, and without that body or its node.
+    static bool TileKeyUnderPlayer(CServerLevelManager* level, uint16_t player, uint32_t& key);
 
 private:
     bool CheckComplete();

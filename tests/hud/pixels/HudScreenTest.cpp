@@ -41,33 +41,6 @@ struct tPixel {
     bool operator==(const tPixel& o) const { return r == o.r && g == o.g && b == o.b; }
 };
 
-// A camera above and behind the target looking down at it, with a 45-degree perspective.
-void LookAt(IPainter* renderer, const tVector3& eye, const tVector3& target)
-{
-    tVector3 f, s, u;
-    const tVector3 up{0.0f, 1.0f, 0.0f};
-    Vect3Normalize(f, Vect3Subt(f, target, eye));
-    Vect3Normalize(s, Vect3Cross(s, f, up));
-    Vect3Cross(u, s, f);
-    tMatrix4x4 view;
-    MatrixIdentity(view);
-    view[0] = s.x, view[4] = s.y, view[8] = s.z;
-    view[1] = u.x, view[5] = u.y, view[9] = u.z;
-    view[2] = -f.x, view[6] = -f.y, view[10] = -f.z;
-    view[12] = -Vect3Dot(s, eye), view[13] = -Vect3Dot(u, eye), view[14] = Vect3Dot(f, eye);
-    const float n = 1.0f, far = 200.0f, h = n * std::tan(22.5f * 3.14159265f / 180.0f), w = h * kWidth / kHeight;
-    tMatrix4x4 projection;
-    MatrixIdentity(projection);
-    projection[0] = n / w;
-    projection[5] = n / h;
-    projection[10] = -(far + n) / (far - n);
-    projection[11] = -1.0f;
-    projection[14] = -2.0f * far * n / (far - n);
-    projection[15] = 0.0f;
-    renderer->SetMatrix(MATRIX_VIEW, view);
-    renderer->SetMatrix(MATRIX_PROJECTION, projection);
-}
-
 class HudScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -115,17 +88,7 @@ protected:
     // The screens' 2D camera: per cent of the screen, no depth test, no lighting.
     void Enter2D()
     {
-        tMatrix4x4 ortho;
-        ortho[0] = ortho[5] = 2.0f / 100.0f;
-        ortho[10] = -1;
-        ortho[12] = ortho[13] = -1;
-        ortho[15] = 1;
-        m_pRenderer->SetMatrix(MATRIX_PROJECTION, ortho);
-        m_pRenderer->ClearMatrix(MATRIX_WORLD);
-        m_pRenderer->ClearMatrix(MATRIX_VIEW);
-        CDepthState depth;
-        depth.SetDepthTest(false);
-        m_pRenderer->SetDepthState(depth, false);
+        SetScreenView(m_pRenderer);
         CLightingState lighting;
         lighting.SetEnabled(false);
         m_pRenderer->SetLightingState(lighting, false);
@@ -145,7 +108,7 @@ TEST_F(HudScreenTest, PanelsShowThePlayerColoursAndTheMapItsFloorOnlyInsideItsCi
     const tVector3 target{PYX::TileKeyX(entrance) * 3.0f + 1.5f, 0.0f, PYX::TileKeyZ(entrance) * 3.0f - 1.5f};
     for (uint16_t slot = 0; slot < 4; ++slot)
         MakeCharacter(slot, tVector3{target.x + 4.5f * slot - 6.0f, 0.0f, target.z + 6.0f});
-    LookAt(m_pRenderer, tVector3{target.x, target.y + 24.0f, target.z + 14.0f}, target);
+    LookAtTarget(m_pRenderer, tVector3{target.x, target.y + 24.0f, target.z + 14.0f}, target, kWidth, kHeight);
     const tMatrix4x4 view = m_pRenderer->GetMatrix(MATRIX_VIEW);
     m_pLevel->SetCameraCenter(target);
     m_pRenderer->SetClearColor(0);
