@@ -163,6 +163,20 @@ TEST_F(ClientSkillObject, FliesOnPastItsLifetimeUntilTheHostEndsIt)
     EXPECT_EQ(Objects(), 0u);
 }
 
+// A post effect's timer is its duration squared, as the server's post effects have it.
+TEST_F(ClientSkillObject, PostEffectTimerIsTheSquareOfItsDuration)
+{
+    CSkillSetting* post = Make<CSkillSetting>();
+    post->Set("Burst", "", "", "", 1.0f, 2.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0, 0, 0, 2, 2);
+    m_Setting.AddPostEffect(1, post);
+    Fire(AddActor(10), 3);
+    Frame();
+    ASSERT_EQ(m_pLevel->GetSkillManager().GetSkills().size(), 1u);
+    const float timer = m_pLevel->GetSkillManager().GetSkills().front()->GetTimer();
+    EXPECT_LE(timer, 4.0f);
+    EXPECT_GT(timer, 4.0f - 2 * kFrame);
+}
+
 // The sanitizer catches any use of the deleted owner; its post effects are never made.
 TEST_F(ClientSkillObject, AnOwnerDeletedInFlightIsNeverReached)
 {

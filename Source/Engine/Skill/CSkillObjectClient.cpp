@@ -150,7 +150,8 @@ void CSkillObjectClient::SpawnPostEffects(unsigned phase, CServerLevelManager& m
         skill->SetDuration(post->GetDuration());
         skill->SetCasting(false);
         skill->SetActive(true);
-        skill->SetTimer(post->GetDuration() * post->GetDuration());
+        // SetTimer scales by the post setting's duration: the timer is its square, as on the server.
+        skill->SetTimer(post->GetDuration());
         skill->SetPosition(m_SceneNode.GetLocalPosition());
         manager.AddSkill(skill);
         skill->SpawnEffects(0, &manager);
