@@ -22,7 +22,6 @@
 #include "IPainter.h"
 #include "InputHandler.h"
 #include "ItemDescriptions.h"
-#include "ItemTypes.h"
 #include "Matrix.h"
 #include "Random.h"
 #include "ScreenQuad.h"
@@ -74,11 +73,12 @@ constexpr float kSkillLineScale = 0.11f;
 const float kSupplyLines[5] = {30.0f, 25.4f, 20.8f, 16.2f, 11.6f};
 const float kSkillLines[5] = {28.4f, 25.4f, 20.8f, 16.2f, 11.6f};
 
-constexpr uint16_t kCursorLeft = 0x04;
-constexpr uint16_t kCursorRight = 0x08;
-constexpr uint16_t kCursorUp = 0x10;
-constexpr uint16_t kCursorDown = 0x20;
-constexpr uint16_t kSkillBits[IBaseCharacter::kNumSkills] = {0x40, 0x80, 0x100, 0x200};
+using ShopRules::kCursorDown;
+using ShopRules::kCursorLeft;
+using ShopRules::kCursorRight;
+using ShopRules::kCursorUp;
+using ShopRules::kSkillBits;
+using ShopRules::SkillName;
 
 const char* const kHeadings[4] = {"Primary Weapon:", "Armor:", "Helmet:", "Accessory:"};
 const char* const kTabImages[4] = {"tabWeapon.tga", "tabArmor.tga", "tabHelmet.tga", "tabAccessory.tga"};
@@ -93,11 +93,6 @@ constexpr unsigned kFirstSkillLine = 2;
 
 constexpr int kLineSize = 64;
 
-const char* SkillName(const IBaseSkill* skill)
-{
-    return skill != nullptr && skill->GetSetting() != nullptr ? skill->GetSetting()->GetName() : "";
-}
-
 // A table that did not load is not written over: its file may still hold scores.
 void EnterScore(const IBaseCharacter& character)
 {
@@ -107,20 +102,6 @@ void EnterScore(const IBaseCharacter& character)
     scores->AddScore(character.GetPlayerName(), static_cast<int32_t>(character.GetTotalExperience()));
     if (scores->MaySaveAtExit())
         scores->Save();
-}
-
-IItem* EquipOnClient(IBaseCharacter& character, unsigned family, IItem* item)
-{
-    switch (family) {
-    case 0:
-        return character.SetWeapon(dynamic_cast<CWeapon*>(item), 0);
-    case 1:
-        return character.SetArmor(dynamic_cast<CArmor*>(item));
-    case 2:
-        return character.SetHelmet(dynamic_cast<CHelmet*>(item));
-    default:
-        return character.SetAccessory(dynamic_cast<CAccessory*>(item));
-    }
 }
 
 // The equipped item of a family.
@@ -151,22 +132,6 @@ void CollectTexts(CUIElement* element, std::vector<std::string>& texts)
 }
 
 }  // namespace
-
-std::vector<IItem*>* tShopPanel::FamilyList(unsigned family)
-{
-    switch (family) {
-    case 0:
-        return &m_Weapons;
-    case 1:
-        return &m_Armors;
-    case 2:
-        return &m_Helmets;
-    case 3:
-        return &m_Accessories;
-    default:
-        return nullptr;
-    }
-}
 
 CShopSubState* CShopSubState::GetInstance()
 {
@@ -285,26 +250,8 @@ void CShopSubState::OpenPanel(int slot)
 void CShopSubState::SortInventory(int slot)
 {
     tShopPanel& panel = m_Panels[slot];
-    for (unsigned family = 0; family < 4; ++family)
-        panel.FamilyList(family)->clear();
-    for (IItem* item : Character(slot)->GetItems()) {
-        switch (GetItemFamily(item->GetType())) {
-        case ITEM_FAMILY_WEAPON:
-            panel.m_Weapons.push_back(item);
-            break;
-        case ITEM_FAMILY_ARMOR:
-            panel.m_Armors.push_back(item);
-            break;
-        case ITEM_FAMILY_HELMET:
-            panel.m_Helmets.push_back(item);
-            break;
-        case ITEM_FAMILY_ACCESSORY:
-            panel.m_Accessories.push_back(item);
-            break;
-        default:
-            break;
-        }
-    }
+    panel.Clear();
+    panel.Sort(Character(slot)->GetItems());
 }
 
 void CShopSubState::ReleaseInfo(int slot)
@@ -642,9 +589,7 @@ void CShopSubState::OnPlayerLeft(int slot)
 {
     m_nStage[slot] = 4;
     m_LearnableSkills[slot].clear();
-    tShopPanel& panel = m_Panels[slot];
-    for (unsigned family = 0; family < 4; ++family)
-        panel.FamilyList(family)->clear();
+    m_Panels[slot].Clear();
     HidePanel(slot);
     if (m_pOwner != nullptr)
         m_pOwner->RemoveCharacter(static_cast<unsigned>(slot));
@@ -879,7 +824,7 @@ void CShopSubState::BuildEquipmentPanel(int slot, unsigned tab, unsigned index)
     if (index >= list->size())
         return;
     IItem* item = (*list)[index];
-    IItem* replaced = EquipOnClient(*character, tab, item);
+    IItem* replaced = ShopRules::Equip(*character, tab, item);
     panel.m_Info[tab].Release();
     panel.m_Info[tab].Init(kInfoPos, kInfoMax, "windowBG.tga", "window.tga", "Arial.dds");
     panel.m_pDescriptions[tab] = nullptr;
@@ -887,9 +832,7 @@ void CShopSubState::BuildEquipmentPanel(int slot, unsigned tab, unsigned index)
     list->erase(list->begin() + index);
     if (replaced == nullptr)
         return;
-    std::list<IItem*>& items = character->GetItems();
-    if (std::find(items.begin(), items.end(), replaced) == items.end())
-        character->AddItem(replaced);
+    ShopRules::KeepInInventory(*character, replaced);
     AddDescription(slot, tab, replaced, 0.0f, true);
     list->push_back(replaced);
 }
@@ -1022,8 +965,7 @@ void CShopSubState::Shutdown()
         if (panel.m_bActive)
             ReleaseInfo(slot);
         panel.m_List.Release();
-        for (unsigned family = 0; family < 4; ++family)
-            panel.FamilyList(family)->clear();
+        panel.Clear();
         panel.m_bActive = false;
         m_LearnableSkills[slot].clear();
         // The server sold the same items at the end of the equipment stage.

@@ -16,6 +16,7 @@
 #include "ISubState.h"
 #include "Messages.h"
 #include "ShopMessages.h"
+#include "ShopRules.h"
 
 #include <cstdint>
 #include <string>
@@ -29,20 +30,13 @@ class IItem;
 class IResource;
 class IVertexBuffer;
 
-// One player's column: the client character's inventory by family (the lists do not
-// own the items), the list window and the four information windows.
-struct tShopPanel {
-    std::vector<IItem*> m_Weapons;
-    std::vector<IItem*> m_Armors;
-    std::vector<IItem*> m_Helmets;
-    std::vector<IItem*> m_Accessories;
+// One player's column: the client character's inventory by family, the list window
+// and the four information windows.
+struct tShopPanel : tShopInventory {
     CUIListWindow m_List;
     CUIPanel m_Info[4];
     CUIGroup* m_pDescriptions[4] = {};
     bool m_bActive = false;
-
-    // The list of an equipment family 0-3 (weapon, armour, helmet, accessory).
-    std::vector<IItem*>* FamilyList(unsigned family);
 };
 
 class CShopSubState : public ISubState {
