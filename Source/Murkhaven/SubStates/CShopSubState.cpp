@@ -23,7 +23,6 @@
 #include "InputHandler.h"
 #include "ItemDescriptions.h"
 #include "Matrix.h"
-#include "Random.h"
 #include "ScreenQuad.h"
 #include "ShopHandOver.h"
 #include "core/MemManager.h"
@@ -37,12 +36,6 @@ bool CShopSubState::m_bSeedLatch = false;
 bool CShopSubState::m_bHelpShown = false;
 
 namespace {
-
-const char* const kLoadingNames[CShopSubState::kLoadingImages] = {
-    "HowToLoad.dds", "Loading1.dds",      "GameGoalLoad.dds", "Loading2.dds",    "HUDLoad.dds",
-    "Loading3.dds",  "ShopLoad.dds",      "Loading4.dds",     "Loading5.dds",    "ElementsHelp.dds",
-    "ObjectiveHelp.dds", "HelpPotions.dds", "HelpDeath.dds",
-};
 
 const float kSlotColours[CShopSubState::kSlots][3] = {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0.8f, 0.8f, 0}};
 constexpr float kHighlightAlpha = 0.5f;
@@ -146,15 +139,10 @@ void CShopSubState::DeleteInstance()
     m_pInstance = nullptr;
 }
 
-const char* CShopSubState::GetLoadingImageName(int index)
-{
-    return index >= 0 && index < kLoadingImages ? kLoadingNames[index] : nullptr;
-}
-
 CShopSubState::CShopSubState()
     : m_pQuad(nullptr), m_pBackground(nullptr), m_pFont(nullptr), m_pCycle(nullptr), m_nStage{}, m_fLastInput{},
       m_Buffer{}, m_bLoading(true),
-      m_nLoadingImage(static_cast<int>(static_cast<unsigned>(PYX::Rand()) % kLoadingImages))
+      m_nLoadingImage(PickLoadingPicture())
 {
 }
 
@@ -489,7 +477,7 @@ void CShopSubState::Render()
     DrawBodies();
     if (m_bLoading) {
         DrawQuad(m_pBackground);
-        DrawQuad(m_ShopBucket.LoadResource(kLoadingNames[m_nLoadingImage], RESOURCE_TEXTURE));
+        DrawQuad(m_ShopBucket.LoadResource(GetLoadingPictureName(m_nLoadingImage), RESOURCE_TEXTURE));
         m_pRenderer->DisableTexture(0);
         CSceneMesh::SetShadows(true);
         return;
@@ -578,11 +566,7 @@ void CShopSubState::HandlePacket(const char* message, int16_t length, uint8_t*)
 // connection goes, and the game returns to the menu.
 void CShopSubState::HandleConnectionLost(uint8_t* player)
 {
-    IGameState* owner = m_pOwner;
-    if (owner == nullptr)
-        return;
-    owner->RemovePlayer(player != nullptr ? *player : kNoPlayer);
-    IGameState::ReturnToMainMenu();
+    LeaveToMenu(player != nullptr ? *player : kNoPlayer);
 }
 
 void CShopSubState::OnPlayerLeft(int slot)
@@ -599,7 +583,7 @@ void CShopSubState::LoadingStep()
 {
     if (!m_bLoading) {
         m_bLoading = true;
-        m_nLoadingImage = static_cast<int>(static_cast<unsigned>(PYX::Rand()) % kLoadingImages);
+        m_nLoadingImage = PickLoadingPicture();
     }
     if (m_pOwner != nullptr)
         m_pOwner->Render();

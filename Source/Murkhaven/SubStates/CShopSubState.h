@@ -42,10 +42,8 @@ struct tShopPanel : tShopInventory {
 class CShopSubState : public ISubState {
 public:
     static constexpr int kSlots = 4;
-    static constexpr int kLoadingImages = 13;
     static constexpr float kInputRepeat = 0.33f;
     static constexpr int kHelpKey = 59;
-    static constexpr int kFlagAccept = 0x01;
     static constexpr int kSkillKeys = 0x40 | 0x80 | 0x100 | 0x200;
 
     static CShopSubState* GetInstance();
@@ -76,7 +74,6 @@ public:
     uint8_t GetStage(int slot) const { return IsSlot(slot) ? m_nStage[slot] : 4; }
     bool IsLoading() const { return m_bLoading; }
     int GetLoadingImage() const { return m_nLoadingImage; }
-    static const char* GetLoadingImageName(int index);
     const tShopPanel& GetPanel(int slot) const { return m_Panels[slot]; }
     const std::vector<IBaseSkill*>& GetLearnableSkills(int slot) const { return m_LearnableSkills[slot]; }
     // The x offset a column is drawn at.
