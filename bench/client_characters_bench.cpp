@@ -18,6 +18,7 @@
 #include "CSoundManager.h"
 #include "CTimer.h"
 #include "CWeapon.h"
+#include "FixedStepLayout.h"
 #include "GameWindow.h"
 #include "IPainter.h"
 #include "ItemTypes.h"
@@ -108,9 +109,8 @@ void BM_ClientCharactersCasting(benchmark::State& state)
         return;
     }
     CTimer* timer = CTimer::GetInstance();
-    timer->SetFixedStep(true);
-    CLevelSettings layout;
-    layout.GenerateRandom("random.cfg.xml", 99, 3);
+    CFixedStepLayout fixed(99, 3);
+    CLevelSettings& layout = fixed.Get();
     {
         CClientLevelManager level;
         level.Create(&layout, 1);
@@ -128,8 +128,6 @@ void BM_ClientCharactersCasting(benchmark::State& state)
         }
         level.Destroy();
     }
-    layout.Destroy();
-    timer->SetFixedStep(false);
 }
 BENCHMARK(BM_ClientCharactersCasting)->Unit(benchmark::kMicrosecond);
 
@@ -182,9 +180,8 @@ void BM_ClientCharactersCastingProjectiles(benchmark::State& state)
         return;
     }
     CTimer* timer = CTimer::GetInstance();
-    timer->SetFixedStep(true);
-    CLevelSettings layout;
-    layout.GenerateRandom("random.cfg.xml", 99, 3);
+    CFixedStepLayout fixed(99, 3);
+    CLevelSettings& layout = fixed.Get();
     {
         CClientLevelManager level;
         level.Create(&layout, 1);
@@ -206,8 +203,6 @@ void BM_ClientCharactersCastingProjectiles(benchmark::State& state)
         state.counters["announced"] = static_cast<double>(host.Announced());
         level.Destroy();
     }
-    layout.Destroy();
-    timer->SetFixedStep(false);
 }
 BENCHMARK(BM_ClientCharactersCastingProjectiles)->Unit(benchmark::kMicrosecond);
 
