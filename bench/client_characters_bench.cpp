@@ -9,66 +9,25 @@
 #include "CEntityCharacterClient.h"
 #include "CEntitySettingsResource.h"
 #include "CLevelSettings.h"
-#include "CParticleFactory.h"
-#include "CRendererFactory.h"
-#include "CResourceManager.h"
 #include "CSkillClient.h"
 #include "CSkillObjectManager.h"
 #include "CSkillSetting.h"
-#include "CSoundManager.h"
 #include "CTimer.h"
 #include "CWeapon.h"
+#include "ClientHold.h"
 #include "FixedStepLayout.h"
-#include "GameWindow.h"
-#include "IPainter.h"
 #include "ItemTypes.h"
 #include "ResourceTypes.h"
 #include "core/MemManager.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <deque>
 #include <utility>
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-class CRendererHold {
-public:
-    CRendererHold()
-    {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        if (!CRendererFactory::GetInstance()->Create(1))
-            return;
-        WindowHandle window = nullptr;
-        m_pRenderer = CRendererFactory::GetInstance()->GetRenderer();
-        if (!m_pRenderer->Create(window, nullptr, nullptr, "Murkhaven", 64, 64, true, tBufferParams())) {
-            m_pRenderer = nullptr;
-            return;
-        }
-        CResourceManager::GetInstance()->RegisterDefaultDirectories();
-        CParticleFactory::GetInstance()->RenderSetup(m_pRenderer);
-        CSoundManager::GetInstance()->Init();
-    }
-    ~CRendererHold()
-    {
-        CSoundManager::GetInstance()->Shutdown();
-        CSoundManager::DeleteInstance();
-        CParticleFactory::GetInstance()->DeleteInstance();
-        CResourceManager::KillInstance();
-        if (m_pRenderer != nullptr)
-            m_pRenderer->Destroy();
-        CRendererFactory::GetInstance()->Destroy();
-        CRendererFactory::KillInstance();
-    }
-    bool Ready() const { return m_pRenderer != nullptr; }
-
-private:
-    IPainter* m_pRenderer = nullptr;
-};
 
 CWeapon* Weapon(const char* name, const char* model, const char* appearance)
 {
@@ -103,7 +62,7 @@ void AddCharacters(CClientLevelManager& level, CCharacterClient (&characters)[CS
 
 void BM_ClientCharactersCasting(benchmark::State& state)
 {
-    CRendererHold renderer;
+    CClientHold renderer;
     if (!renderer.Ready()) {
         state.SkipWithError("no renderer");
         return;
@@ -174,7 +133,7 @@ private:
 
 void BM_ClientCharactersCastingProjectiles(benchmark::State& state)
 {
-    CRendererHold renderer;
+    CClientHold renderer;
     if (!renderer.Ready()) {
         state.SkipWithError("no renderer");
         return;
