@@ -21,8 +21,6 @@ using ShopRules::kCursorDown;
 using ShopRules::kCursorLeft;
 using ShopRules::kCursorRight;
 using ShopRules::kCursorUp;
-using ShopRules::kSkillBits;
-using ShopRules::SkillName;
 
 CServerShopState* CServerShopState::GetInstance()
 {
@@ -138,7 +136,7 @@ void CServerShopState::SendOpen()
         record.m_nObjectiveBonus = m_nObjectiveBonus[i];
         for (unsigned k = 0; k < IBaseCharacter::kNumSkills; ++k)
             if (character->GetSkill(k) != nullptr)
-                record.m_Skills.push_back({SkillName(character->GetSkill(k)), static_cast<uint8_t>(k)});
+                record.m_Skills.push_back({ShopRules::SkillName(character->GetSkill(k)), static_cast<uint8_t>(k)});
         records.push_back(record);
     }
     Broadcast(Messages::BuildShopOpen(m_Buffer, sizeof m_Buffer, records));
@@ -348,7 +346,7 @@ void CServerShopState::LeaveSupplies(int slot)
     for (size_t k = 0; k < count; ++k) {
         if (player.m_SkillRequirements[k] <= static_cast<int>(character->GetLevel())) {
             player.m_LearnableSkills.push_back(player.m_Skills[k]);
-            names.push_back(SkillName(player.m_Skills[k]));
+            names.push_back(ShopRules::SkillName(player.m_Skills[k]));
         }
     }
     Broadcast(Messages::BuildShopSkills(m_Buffer, sizeof m_Buffer, static_cast<uint8_t>(slot), names));
@@ -433,13 +431,13 @@ uint16_t CServerShopState::AssignSkill(int slot, uint16_t flags)
     CCharacterServer* character = Character(slot);
     IBaseSkill* skill = player.m_LearnableSkills[player.m_nCursor];
     for (unsigned k = 0; k < IBaseCharacter::kNumSkills; ++k) {
-        if ((flags & kSkillBits[k]) == 0)
+        if ((flags & ShopRules::kSkillBits[k]) == 0)
             continue;
         for (unsigned j = 0; j < IBaseCharacter::kNumSkills; ++j)
             if (character->GetSkill(j) == skill)
                 character->SetSkill(nullptr, static_cast<int>(j));
         character->SetSkill(skill, static_cast<int>(k));
-        return kSkillBits[k];
+        return ShopRules::kSkillBits[k];
     }
     return 0;
 }

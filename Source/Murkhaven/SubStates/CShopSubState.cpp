@@ -70,8 +70,6 @@ using ShopRules::kCursorDown;
 using ShopRules::kCursorLeft;
 using ShopRules::kCursorRight;
 using ShopRules::kCursorUp;
-using ShopRules::kSkillBits;
-using ShopRules::SkillName;
 
 const char* const kHeadings[4] = {"Primary Weapon:", "Armor:", "Helmet:", "Accessory:"};
 const char* const kTabImages[4] = {"tabWeapon.tga", "tabArmor.tga", "tabHelmet.tga", "tabAccessory.tga"};
@@ -722,7 +720,7 @@ void CShopSubState::AddDoneEntry(int slot, unsigned page)
 void CShopSubState::SkillLine(int slot, unsigned k, char* text) const
 {
     const IBaseSkill* skill = Character(slot)->GetSkill(k);
-    std::snprintf(text, kLineSize, kSkillLineFormats[k], skill != nullptr ? SkillName(skill) : "None");
+    std::snprintf(text, kLineSize, kSkillLineFormats[k], skill != nullptr ? ShopRules::SkillName(skill) : "None");
 }
 
 void CShopSubState::ShowSkills(int slot)
@@ -744,7 +742,7 @@ void CShopSubState::ShowSkills(int slot)
             std::snprintf(text, sizeof text, "Primer: %d momentum", setting->GetMomentum());
         else
             std::snprintf(text, sizeof text, "Finisher!!");
-        AddEntry(slot, 0, SkillName(skill), text, kSkillLineScale);
+        AddEntry(slot, 0, ShopRules::SkillName(skill), text, kSkillLineScale);
     }
     AddDoneEntry(slot, 0);
     SetListColours(slot, 1);
@@ -781,7 +779,7 @@ void CShopSubState::OnCursor(int slot, uint16_t flags)
     CCharacterClient* character = Character(slot);
     char text[kLineSize];
     for (unsigned k = 0; k < IBaseCharacter::kNumSkills; ++k) {
-        if ((flags & kSkillBits[k]) == 0)
+        if ((flags & ShopRules::kSkillBits[k]) == 0)
             continue;
         for (unsigned j = 0; j < IBaseCharacter::kNumSkills; ++j) {
             if (character->GetSkill(j) != skill)
