@@ -11,11 +11,12 @@
 #include "CResourceManager.h"
 #include "CServerLevelManager.h"
 #include "CTimer.h"
+#include "FixedStepLayout.h"
 #include "GameWindow.h"
 #include "IPainter.h"
+#include "RendererHold.h"
 #include "ResourceTypes.h"
 #include "core/MemManager.h"
-#include "RendererHold.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,9 +46,8 @@ void BM_CharactersUpdate(benchmark::State& state)
         return;
     }
     CTimer* timer = CTimer::GetInstance();
-    timer->SetFixedStep(true);
-    CLevelSettings layout;
-    layout.GenerateRandom("random.cfg.xml", 99, 3);
+    CFixedStepLayout fixed(99, 3);
+    CLevelSettings& layout = fixed.Get();
     {
         CServerLevelManager level;
         level.Create(&layout, 1);
@@ -80,8 +80,6 @@ void BM_CharactersUpdate(benchmark::State& state)
         }
         level.Destroy();
     }
-    layout.Destroy();
-    timer->SetFixedStep(false);
 }
 BENCHMARK(BM_CharactersUpdate)->Unit(benchmark::kMicrosecond);
 

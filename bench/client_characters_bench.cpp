@@ -9,65 +9,25 @@
 #include "CEntityCharacterClient.h"
 #include "CEntitySettingsResource.h"
 #include "CLevelSettings.h"
-#include "CParticleFactory.h"
-#include "CRendererFactory.h"
-#include "CResourceManager.h"
 #include "CSkillClient.h"
 #include "CSkillObjectManager.h"
 #include "CSkillSetting.h"
-#include "CSoundManager.h"
 #include "CTimer.h"
 #include "CWeapon.h"
-#include "GameWindow.h"
-#include "IPainter.h"
+#include "ClientHold.h"
+#include "FixedStepLayout.h"
 #include "ItemTypes.h"
 #include "ResourceTypes.h"
 #include "core/MemManager.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <deque>
 #include <utility>
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-class CRendererHold {
-public:
-    CRendererHold()
-    {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        if (!CRendererFactory::GetInstance()->Create(1))
-            return;
-        WindowHandle window = nullptr;
-        m_pRenderer = CRendererFactory::GetInstance()->GetRenderer();
-        if (!m_pRenderer->Create(window, nullptr, nullptr, "Murkhaven", 64, 64, true, tBufferParams())) {
-            m_pRenderer = nullptr;
-            return;
-        }
-        CResourceManager::GetInstance()->RegisterDefaultDirectories();
-        CParticleFactory::GetInstance()->RenderSetup(m_pRenderer);
-        CSoundManager::GetInstance()->Init();
-    }
-    ~CRendererHold()
-    {
-        CSoundManager::GetInstance()->Shutdown();
-        CSoundManager::DeleteInstance();
-        CParticleFactory::GetInstance()->DeleteInstance();
-        CResourceManager::KillInstance();
-        if (m_pRenderer != nullptr)
-            m_pRenderer->Destroy();
-        CRendererFactory::GetInstance()->Destroy();
-        CRendererFactory::KillInstance();
-    }
-    bool Ready() const { return m_pRenderer != nullptr; }
-
-private:
-    IPainter* m_pRenderer = nullptr;
-};
 
 CWeapon* Weapon(const char* name, const char* model, const char* appearance)
 {
@@ -102,15 +62,14 @@ void AddCharacters(CClientLevelManager& level, CCharacterClient (&characters)[CS
 
 void BM_ClientCharactersCasting(benchmark::State& state)
 {
-    CRendererHold renderer;
+    CClientHold renderer;
     if (!renderer.Ready()) {
         state.SkipWithError("no renderer");
         return;
     }
     CTimer* timer = CTimer::GetInstance();
-    timer->SetFixedStep(true);
-    CLevelSettings layout;
-    layout.GenerateRandom("random.cfg.xml", 99, 3);
+    CFixedStepLayout fixed(99, 3);
+    CLevelSettings& layout = fixed.Get();
     {
         CClientLevelManager level;
         level.Create(&layout, 1);
@@ -128,8 +87,6 @@ void BM_ClientCharactersCasting(benchmark::State& state)
         }
         level.Destroy();
     }
-    layout.Destroy();
-    timer->SetFixedStep(false);
 }
 BENCHMARK(BM_ClientCharactersCasting)->Unit(benchmark::kMicrosecond);
 
@@ -176,15 +133,14 @@ private:
 
 void BM_ClientCharactersCastingProjectiles(benchmark::State& state)
 {
-    CRendererHold renderer;
+    CClientHold renderer;
     if (!renderer.Ready()) {
         state.SkipWithError("no renderer");
         return;
     }
     CTimer* timer = CTimer::GetInstance();
-    timer->SetFixedStep(true);
-    CLevelSettings layout;
-    layout.GenerateRandom("random.cfg.xml", 99, 3);
+    CFixedStepLayout fixed(99, 3);
+    CLevelSettings& layout = fixed.Get();
     {
         CClientLevelManager level;
         level.Create(&layout, 1);
@@ -206,8 +162,6 @@ void BM_ClientCharactersCastingProjectiles(benchmark::State& state)
         state.counters["announced"] = static_cast<double>(host.Announced());
         level.Destroy();
     }
-    layout.Destroy();
-    timer->SetFixedStep(false);
 }
 BENCHMARK(BM_ClientCharactersCastingProjectiles)->Unit(benchmark::kMicrosecond);
 

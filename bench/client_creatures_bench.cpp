@@ -6,50 +6,37 @@
 #include "CEntityClient.h"
 #include "CGroupClient.h"
 #include "CLevelSettings.h"
-#include "CParticleFactory.h"
 #include "CSceneManager.h"
-#include "CSoundManager.h"
 #include "CTimer.h"
+#include "ClientHold.h"
 #include "IGroup.h"
 #include "IPainter.h"
 #include "LevelTile.h"
 #include "Matrix.h"
-#include "RendererHold.h"
 #include "core/MemManager.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr unsigned kLiveHits = 200;
 
-// The particle pool and the null sound device beside the renderer.
+// The client frame with the clock on fixed steps.
 class CFrameHold {
 public:
     CFrameHold()
     {
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        if (!m_Renderer.Ready())
-            return;
-        CParticleFactory::GetInstance()->RenderSetup(CRendererFactory::GetInstance()->GetRenderer());
-        CSoundManager::GetInstance()->Init();
-        CTimer::GetInstance()->SetFixedStep(true);
+        if (m_Client.Ready())
+            CTimer::GetInstance()->SetFixedStep(true);
     }
-    ~CFrameHold()
-    {
-        CTimer::GetInstance()->SetFixedStep(false);
-        CSoundManager::GetInstance()->Shutdown();
-        CSoundManager::DeleteInstance();
-        CParticleFactory::GetInstance()->DeleteInstance();
-    }
-    bool Ready() const { return m_Renderer.Ready(); }
+    ~CFrameHold() { CTimer::GetInstance()->SetFixedStep(false); }
+    bool Ready() const { return m_Client.Ready(); }
 
 private:
-    CRendererHold m_Renderer;
+    CClientHold m_Client;
 };
 
 // Straight down onto the point from 25 units, a 90-degree view.

@@ -10,14 +10,15 @@
 #include "CSceneSpatialEntity.h"
 #include "CServerLevelManager.h"
 #include "CTimer.h"
+#include "FixedStepLayout.h"
 #include "GameWindow.h"
 #include "IBaseCharacter.h"
 #include "IGroup.h"
 #include "IPainter.h"
 #include "Random.h"
+#include "RendererHold.h"
 #include "ResourceTypes.h"
 #include "core/MemManager.h"
-#include "RendererHold.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,9 +69,8 @@ void BM_CreatureTick(benchmark::State& state)
         return;
     }
     CTimer* timer = CTimer::GetInstance();
-    timer->SetFixedStep(true);
-    CLevelSettings layout;
-    layout.GenerateRandom("random.cfg.xml", 99, 7);
+    CFixedStepLayout fixed(99, 7);
+    CLevelSettings& layout = fixed.Get();
     CMemManager* memory = CMemManager::GetInstance();
     std::vector<IBaseEntity*> bodies;
     std::vector<std::unique_ptr<CBodyCharacter>> characters;
@@ -123,8 +123,6 @@ void BM_CreatureTick(benchmark::State& state)
     }
     for (IBaseEntity*& body : bodies)
         memory->DeleteObject(body);
-    layout.Destroy();
-    timer->SetFixedStep(false);
 }
 BENCHMARK(BM_CreatureTick)->Unit(benchmark::kMillisecond);
 

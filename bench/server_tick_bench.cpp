@@ -14,19 +14,17 @@
 #include "CLuaObjectFactory.h"
 #include "CObjectiveFactory.h"
 #include "CPetServer.h"
-#include "CRendererFactory.h"
-#include "CResourceManager.h"
 #include "CSceneSpatialEntity.h"
 #include "CServerLevelManager.h"
 #include "CTimer.h"
-#include "GameWindow.h"
+#include "FixedStepLayout.h"
 #include "IBaseObjective.h"
 #include "IBaseSkillObject.h"
 #include "IGroup.h"
 #include "IItem.h"
-#include "IPainter.h"
 #include "ObjectiveFunctions.h"
 #include "Random.h"
+#include "RendererHold.h"
 #include "ResourceTypes.h"
 #include "core/MemManager.h"
 #include "tLuaObject.h"
@@ -34,7 +32,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -42,34 +39,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr unsigned kPlayers = 4;
 constexpr unsigned kCreatures = 100;
 constexpr uint16_t kWizard = 1;
-
-// The tileset's and the bodies' models load through the real renderer.
-class CRendererHold {
-public:
-    CRendererHold()
-    {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        if (!CRendererFactory::GetInstance()->Create(1))
-            return;
-        WindowHandle window = nullptr;
-        m_pRenderer = CRendererFactory::GetInstance()->GetRenderer();
-        if (!m_pRenderer->Create(window, nullptr, nullptr, "Murkhaven", 64, 64, true, tBufferParams()))
-            m_pRenderer = nullptr;
-        CResourceManager::GetInstance()->RegisterDefaultDirectories();
-    }
-    ~CRendererHold()
-    {
-        CResourceManager::KillInstance();
-        if (m_pRenderer != nullptr)
-            m_pRenderer->Destroy();
-        CRendererFactory::GetInstance()->Destroy();
-        CRendererFactory::KillInstance();
-    }
-    bool Ready() const { return m_pRenderer != nullptr; }
-
-private:
-    IPainter* m_pRenderer = nullptr;
-};
 
 struct tPlayer {
     CCharacterServer character;
@@ -296,9 +265,8 @@ void BM_ServerTick(benchmark::State& state)
         return;
     }
     CTimer* timer = CTimer::GetInstance();
-    timer->SetFixedStep(true);
-    CLevelSettings layout;
-    layout.GenerateRandom("random.cfg.xml", 99, 7);
+    CFixedStepLayout fixed(99, 7);
+    CLevelSettings& layout = fixed.Get();
     PYX::Srand(5);
     CLootHandler::GetInstance()->LoadLootTable("Resources/Scripts/LootTable.xml");
     tTally tally;
@@ -337,8 +305,6 @@ void BM_ServerTick(benchmark::State& state)
     CLuaObjectFactory::DeleteInstance();
     CLootHandler::DeleteInstance();
     CObjectiveFactory::DeleteInstance();
-    layout.Destroy();
-    timer->SetFixedStep(false);
 }
 BENCHMARK(BM_ServerTick)->Unit(benchmark::kMillisecond);
 

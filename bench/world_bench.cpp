@@ -3,20 +3,21 @@
 // carry 300 effects over time. The layout, the tileset and the creature definition are
 // loaded once, as in the game, so only the world is measured.
 
-#include "CEntityServer.h"
-#include "CEnemySettingsResource.h"
 #include "CEffectOverTime.h"
+#include "CEnemySettingsResource.h"
+#include "CEntityServer.h"
 #include "CLevelSettings.h"
 #include "CRendererFactory.h"
 #include "CResourceManager.h"
 #include "CSceneSpatialEntity.h"
 #include "CServerLevelManager.h"
 #include "CTimer.h"
+#include "FixedStepLayout.h"
 #include "GameWindow.h"
 #include "IPainter.h"
+#include "RendererHold.h"
 #include "ResourceTypes.h"
 #include "core/MemManager.h"
-#include "RendererHold.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,9 +56,8 @@ void BM_Update(benchmark::State& state)
         return;
     }
     CTimer* timer = CTimer::GetInstance();
-    timer->SetFixedStep(true);
-    CLevelSettings layout;
-    layout.GenerateRandom("random.cfg.xml", 99, 7);
+    CFixedStepLayout fixed(99, 7);
+    CLevelSettings& layout = fixed.Get();
     {
         CServerLevelManager level;
         level.Create(&layout, 1);
@@ -89,8 +89,6 @@ void BM_Update(benchmark::State& state)
         }
         level.Destroy();
     }
-    layout.Destroy();
-    timer->SetFixedStep(false);
 }
 BENCHMARK(BM_Update)->Unit(benchmark::kMicrosecond);
 

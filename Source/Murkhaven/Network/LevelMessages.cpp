@@ -52,7 +52,25 @@ size_t Fitting(int capacity, int used, int size)
     return room > 0 ? static_cast<size_t>(room / size) : 0;
 }
 
-// Entries from next on, as many as fit; next moves past them.
+// One part of a list: the fields head writes for count, then count entries from
+// next on; next moves past them once the part is built.
+template <typename T, typename Head, typename Write>
+int16_t BuildPart(char* out, int capacity, int16_t type, const std::vector<T>& items, size_t& next, size_t count,
+                  Head head, Write write)
+{
+    if (count == 0)
+        return 0;
+    CMessageWriter msg(out, capacity, type, kNoPlayer);
+    head(msg, count);
+    for (size_t i = 0; i < count; ++i)
+        write(msg, items[next + i]);
+    const int16_t length = msg.Finish();
+    if (length > 0)
+        next += count;
+    return length;
+}
+
+// Entries from next on behind a u16 count (or u32), as many as fit.
 template <typename T, typename Write>
 int16_t BuildListPart(char* out, int capacity, int16_t type, bool wideCount, int recordSize,
                       const std::vector<T>& items, size_t& next, Write write)
@@ -62,19 +80,30 @@ int16_t BuildListPart(char* out, int capacity, int16_t type, bool wideCount, int
     const int header = wideCount ? kListHeader32 : kListHeader16;
     const size_t maxCount = wideCount ? std::numeric_limits<uint32_t>::max() : std::numeric_limits<uint16_t>::max();
     const size_t count = std::min({items.size() - next, Fitting(capacity, header, recordSize), maxCount});
-    if (count == 0)
-        return 0;
-    CMessageWriter msg(out, capacity, type, kNoPlayer);
-    if (wideCount)
-        msg.WriteU32(static_cast<uint32_t>(count));
-    else
-        msg.WriteU16(static_cast<uint16_t>(count));
-    for (size_t i = 0; i < count; ++i)
-        write(msg, items[next + i]);
-    const int16_t length = msg.Finish();
-    if (length > 0)
-        next += count;
-    return length;
+    return BuildPart(out, capacity, type, items, next, count,
+                     [wideCount](CMessageWriter& msg, size_t n) {
+                         if (wideCount)
+                             msg.WriteU32(static_cast<uint32_t>(n));
+                         else
+                             msg.WriteU16(static_cast<uint16_t>(n));
+                     },
+                     write);
+}
+
+// Exactly count records of recordSize bytes fill the rest of the message; items
+// is left alone unless they all read.
+template <typename T, typename Read>
+bool ReadRecords(PYX::CBinaryReader& in, size_t count, int recordSize, std::vector<T>& items, Read read)
+{
+    if (in.Failed() || in.Remaining() != count * static_cast<size_t>(recordSize))
+        return false;
+    std::vector<T> read_items(count);
+    for (T& item : read_items)
+        read(in, item);
+    if (in.Failed())
+        return false;
+    items.swap(read_items);
+    return true;
 }
 
 // A u16 count (or u32), then exactly that many records of size bytes.
@@ -86,22 +115,75 @@ bool ReadList(const char* message, int length, int16_t type, bool wideCount, int
         return false;
     PYX::CBinaryReader in = PayloadReader(message, length);
     const uint32_t count = wideCount ? in.ReadU32() : in.ReadU16();
-    if (in.Failed() || count != in.Remaining() / static_cast<size_t>(recordSize) ||
-        in.Remaining() % static_cast<size_t>(recordSize) != 0)
-        return false;
-    std::vector<T> read_items(count);
-    for (T& item : read_items)
-        read(in, item);
-    if (in.Failed())
-        return false;
-    items.swap(read_items);
-    return true;
+    return ReadRecords(in, count, recordSize, items, read);
 }
 
 void WriteU16Entry(CMessageWriter& out, uint16_t value) { out.WriteU16(value); }
 void ReadU16Entry(PYX::CBinaryReader& in, uint16_t& value) { value = in.ReadU16(); }
 void WriteU32Entry(CMessageWriter& out, uint32_t value) { out.WriteU32(value); }
 void ReadU32Entry(PYX::CBinaryReader& in, uint32_t& value) { value = in.ReadU32(); }
+
+void WriteEntitySnapshotRecord(CMessageWriter& out, const tEntitySnapshotRecord& record)
+{
+    out.WriteU16(record.m_nID);
+    out.WriteU8(record.m_nState);
+    out.WriteU8(record.m_nActive);
+    WriteF32(out, record.m_fVelX);
+    WriteF32(out, record.m_fVelZ);
+    WriteF32(out, record.m_fPosX);
+    WriteF32(out, record.m_fPosZ);
+}
+
+void ReadEntitySnapshotRecord(PYX::CBinaryReader& in, tEntitySnapshotRecord& record)
+{
+    record.m_nID = in.ReadU16();
+    record.m_nState = in.ReadU8();
+    record.m_nActive = in.ReadU8();
+    record.m_fVelX = in.ReadFloat();
+    record.m_fVelZ = in.ReadFloat();
+    record.m_fPosX = in.ReadFloat();
+    record.m_fPosZ = in.ReadFloat();
+}
+
+void WritePlayerSnapshotRecord(CMessageWriter& out, const tPlayerSnapshotRecord& record)
+{
+    WriteF32(out, record.m_fHealth);
+    out.WriteS16(record.m_nMomentum);
+    WriteF32(out, record.m_fVelX);
+    WriteF32(out, record.m_fVelZ);
+    WriteF32(out, record.m_fPosX);
+    WriteF32(out, record.m_fPosZ);
+}
+
+void ReadPlayerSnapshotRecord(PYX::CBinaryReader& in, tPlayerSnapshotRecord& record)
+{
+    record.m_fHealth = in.ReadFloat();
+    record.m_nMomentum = in.ReadS16();
+    record.m_fVelX = in.ReadFloat();
+    record.m_fVelZ = in.ReadFloat();
+    record.m_fPosX = in.ReadFloat();
+    record.m_fPosZ = in.ReadFloat();
+}
+
+void WriteEntityPositionRecord(CMessageWriter& out, const tEntityPositionRecord& record)
+{
+    out.WriteU16(record.m_nID);
+    out.WriteU8(record.m_nState);
+    out.WriteU8(record.m_nActive);
+    WriteF32(out, record.m_fX);
+    WriteF32(out, record.m_fY);
+    WriteF32(out, record.m_fZ);
+}
+
+void ReadEntityPositionRecord(PYX::CBinaryReader& in, tEntityPositionRecord& record)
+{
+    record.m_nID = in.ReadU16();
+    record.m_nState = in.ReadU8();
+    record.m_nActive = in.ReadU8();
+    record.m_fX = in.ReadFloat();
+    record.m_fY = in.ReadFloat();
+    record.m_fZ = in.ReadFloat();
+}
 
 // u16 length counting the NUL, then the name and its NUL.
 void WriteZeroName(CMessageWriter& out, const std::string& name)
@@ -192,25 +274,36 @@ bool ReadSingleU16(const char* message, int length, int16_t type, uint16_t& valu
     return !in.Failed();
 }
 
-void WriteSnapshotMember(CMessageWriter& out, const tGroupMemberRecord& member)
+// A group member as a snapshot carries it, or with its height as the
+// group-members message carries it.
+void WriteMember(CMessageWriter& out, const tGroupMemberRecord& member, bool withY)
 {
     out.WriteU16(member.m_nID);
     out.WriteU8(member.m_nState);
     WriteF32(out, member.m_fVelX);
     WriteF32(out, member.m_fVelZ);
     WriteF32(out, member.m_fPosX);
+    if (withY)
+        WriteF32(out, member.m_fPosY);
     WriteF32(out, member.m_fPosZ);
 }
 
-void ReadSnapshotMember(PYX::CBinaryReader& in, tGroupMemberRecord& member)
+void ReadMember(PYX::CBinaryReader& in, tGroupMemberRecord& member, bool withY)
 {
     member.m_nID = in.ReadU16();
     member.m_nState = in.ReadU8();
     member.m_fVelX = in.ReadFloat();
     member.m_fVelZ = in.ReadFloat();
     member.m_fPosX = in.ReadFloat();
+    if (withY)
+        member.m_fPosY = in.ReadFloat();
     member.m_fPosZ = in.ReadFloat();
 }
+
+void WriteSnapshotMember(CMessageWriter& out, const tGroupMemberRecord& member) { WriteMember(out, member, false); }
+void ReadSnapshotMember(PYX::CBinaryReader& in, tGroupMemberRecord& member) { ReadMember(in, member, false); }
+void WriteMembersRecord(CMessageWriter& out, const tGroupMemberRecord& member) { WriteMember(out, member, true); }
+void ReadMembersRecord(PYX::CBinaryReader& in, tGroupMemberRecord& member) { ReadMember(in, member, true); }
 
 bool ReadGroupRecord(PYX::CBinaryReader& in, tGroupSnapshotRecord& group)
 {
@@ -618,25 +711,12 @@ int16_t BuildEntitySnapshot(char* out, int capacity, uint32_t sequence,
                                                   kEntitySnapshotFill)
         ++count;
     count = std::min(count, Fitting(capacity, kSnapshotHeader, kEntitySnapshotRecordSize));
-    if (count == 0)
-        return 0;
-    CMessageWriter msg(out, capacity, MSG_ENTITY_SNAPSHOT, kNoPlayer);
-    msg.WriteU32(sequence);
-    msg.WriteU16(static_cast<uint16_t>(count));
-    for (size_t i = 0; i < count; ++i) {
-        const tEntitySnapshotRecord& record = records[next + i];
-        msg.WriteU16(record.m_nID);
-        msg.WriteU8(record.m_nState);
-        msg.WriteU8(record.m_nActive);
-        WriteF32(msg, record.m_fVelX);
-        WriteF32(msg, record.m_fVelZ);
-        WriteF32(msg, record.m_fPosX);
-        WriteF32(msg, record.m_fPosZ);
-    }
-    const int16_t length = msg.Finish();
-    if (length > 0)
-        next += count;
-    return length;
+    return BuildPart(out, capacity, MSG_ENTITY_SNAPSHOT, records, next, count,
+                     [sequence](CMessageWriter& msg, size_t n) {
+                         msg.WriteU32(sequence);
+                         msg.WriteU16(static_cast<uint16_t>(n));
+                     },
+                     WriteEntitySnapshotRecord);
 }
 
 int16_t BuildPlayerSnapshot(char* out, int capacity, uint32_t sequence, const std::vector<tPlayerSnapshotRecord>& records)
@@ -645,14 +725,8 @@ int16_t BuildPlayerSnapshot(char* out, int capacity, uint32_t sequence, const st
         return 0;
     CMessageWriter msg(out, capacity, MSG_PLAYER_SNAPSHOT, kNoPlayer);
     msg.WriteU32(sequence);
-    for (const tPlayerSnapshotRecord& record : records) {
-        WriteF32(msg, record.m_fHealth);
-        msg.WriteS16(record.m_nMomentum);
-        WriteF32(msg, record.m_fVelX);
-        WriteF32(msg, record.m_fVelZ);
-        WriteF32(msg, record.m_fPosX);
-        WriteF32(msg, record.m_fPosZ);
-    }
+    for (const tPlayerSnapshotRecord& record : records)
+        WritePlayerSnapshotRecord(msg, record);
     return msg.Finish();
 }
 
@@ -716,25 +790,12 @@ int16_t BuildGroupMembers(char* out, int capacity, uint16_t group, const std::ve
         return 0;
     const int limit = std::min(capacity, kClientDatagramSize);
     const size_t count = std::min(members.size() - next, Fitting(limit, kGroupMembersHeader, kGroupMembersRecordSize));
-    if (count == 0)
-        return 0;
-    CMessageWriter msg(out, limit, MSG_GROUP_MEMBERS, kNoPlayer);
-    msg.WriteU16(group);
-    msg.WriteU16(static_cast<uint16_t>(count));
-    for (size_t i = 0; i < count; ++i) {
-        const tGroupMemberRecord& record = members[next + i];
-        msg.WriteU16(record.m_nID);
-        msg.WriteU8(record.m_nState);
-        WriteF32(msg, record.m_fVelX);
-        WriteF32(msg, record.m_fVelZ);
-        WriteF32(msg, record.m_fPosX);
-        WriteF32(msg, record.m_fPosY);
-        WriteF32(msg, record.m_fPosZ);
-    }
-    const int16_t length = msg.Finish();
-    if (length > 0)
-        next += count;
-    return length;
+    return BuildPart(out, limit, MSG_GROUP_MEMBERS, members, next, count,
+                     [group](CMessageWriter& msg, size_t n) {
+                         msg.WriteU16(group);
+                         msg.WriteU16(static_cast<uint16_t>(n));
+                     },
+                     WriteMembersRecord);
 }
 
 int16_t BuildEntityPosition(char* out, int capacity, uint32_t sequence, const std::vector<tEntityPositionRecord>& records)
@@ -744,14 +805,8 @@ int16_t BuildEntityPosition(char* out, int capacity, uint32_t sequence, const st
     CMessageWriter msg(out, capacity, MSG_ENTITY_POSITION, kNoPlayer);
     msg.WriteU32(sequence);
     msg.WriteS16(static_cast<int16_t>(records.size()));
-    for (const tEntityPositionRecord& record : records) {
-        msg.WriteU16(record.m_nID);
-        msg.WriteU8(record.m_nState);
-        msg.WriteU8(record.m_nActive);
-        WriteF32(msg, record.m_fX);
-        WriteF32(msg, record.m_fY);
-        WriteF32(msg, record.m_fZ);
-    }
+    for (const tEntityPositionRecord& record : records)
+        WriteEntityPositionRecord(msg, record);
     return msg.Finish();
 }
 
@@ -762,22 +817,9 @@ bool ReadEntitySnapshot(const char* message, int length, uint32_t& sequence, std
     PYX::CBinaryReader in = PayloadReader(message, length);
     const uint32_t seq = in.ReadU32();
     const uint16_t count = in.ReadU16();
-    if (in.Failed() || in.Remaining() != static_cast<size_t>(count) * kEntitySnapshotRecordSize)
-        return false;
-    std::vector<tEntitySnapshotRecord> read(count);
-    for (tEntitySnapshotRecord& record : read) {
-        record.m_nID = in.ReadU16();
-        record.m_nState = in.ReadU8();
-        record.m_nActive = in.ReadU8();
-        record.m_fVelX = in.ReadFloat();
-        record.m_fVelZ = in.ReadFloat();
-        record.m_fPosX = in.ReadFloat();
-        record.m_fPosZ = in.ReadFloat();
-    }
-    if (in.Failed())
+    if (!ReadRecords(in, count, kEntitySnapshotRecordSize, records, ReadEntitySnapshotRecord))
         return false;
     sequence = seq;
-    records.swap(read);
     return true;
 }
 
@@ -789,19 +831,9 @@ bool ReadPlayerSnapshot(const char* message, int length, int present, uint32_t& 
         return false;
     PYX::CBinaryReader in = PayloadReader(message, length);
     const uint32_t seq = in.ReadU32();
-    std::vector<tPlayerSnapshotRecord> read(static_cast<size_t>(present));
-    for (tPlayerSnapshotRecord& record : read) {
-        record.m_fHealth = in.ReadFloat();
-        record.m_nMomentum = in.ReadS16();
-        record.m_fVelX = in.ReadFloat();
-        record.m_fVelZ = in.ReadFloat();
-        record.m_fPosX = in.ReadFloat();
-        record.m_fPosZ = in.ReadFloat();
-    }
-    if (in.Failed())
+    if (!ReadRecords(in, static_cast<size_t>(present), kPlayerSnapshotRecordSize, records, ReadPlayerSnapshotRecord))
         return false;
     sequence = seq;
-    records.swap(read);
     return true;
 }
 
@@ -833,22 +865,9 @@ bool ReadGroupMembers(const char* message, int length, uint16_t& group, std::vec
     PYX::CBinaryReader in = PayloadReader(message, length);
     const uint16_t id = in.ReadU16();
     const uint16_t count = in.ReadU16();
-    if (in.Failed() || in.Remaining() != static_cast<size_t>(count) * kGroupMembersRecordSize)
-        return false;
-    std::vector<tGroupMemberRecord> read(count);
-    for (tGroupMemberRecord& record : read) {
-        record.m_nID = in.ReadU16();
-        record.m_nState = in.ReadU8();
-        record.m_fVelX = in.ReadFloat();
-        record.m_fVelZ = in.ReadFloat();
-        record.m_fPosX = in.ReadFloat();
-        record.m_fPosY = in.ReadFloat();
-        record.m_fPosZ = in.ReadFloat();
-    }
-    if (in.Failed())
+    if (!ReadRecords(in, count, kGroupMembersRecordSize, members, ReadMembersRecord))
         return false;
     group = id;
-    members.swap(read);
     return true;
 }
 
@@ -859,21 +878,10 @@ bool ReadEntityPosition(const char* message, int length, uint32_t& sequence, std
     PYX::CBinaryReader in = PayloadReader(message, length);
     const uint32_t seq = in.ReadU32();
     const int16_t count = in.ReadS16();
-    if (in.Failed() || count < 0 || in.Remaining() != static_cast<size_t>(count) * kEntityPositionRecordSize)
-        return false;
-    std::vector<tEntityPositionRecord> read(static_cast<size_t>(count));
-    for (tEntityPositionRecord& record : read) {
-        record.m_nID = in.ReadU16();
-        record.m_nState = in.ReadU8();
-        record.m_nActive = in.ReadU8();
-        record.m_fX = in.ReadFloat();
-        record.m_fY = in.ReadFloat();
-        record.m_fZ = in.ReadFloat();
-    }
-    if (in.Failed())
+    if (count < 0 ||
+        !ReadRecords(in, static_cast<size_t>(count), kEntityPositionRecordSize, records, ReadEntityPositionRecord))
         return false;
     sequence = seq;
-    records.swap(read);
     return true;
 }
 

@@ -4,19 +4,12 @@
 #include "CEntityServer.h"
 #include "CGameServer.h"
 #include "CPlayState.h"
-#include "CSkillSetting.h"
 #include "IBaseObjective.h"
 #include "IBaseSkill.h"
 #include "IGameState.h"
-#include "ItemTypes.h"
 #include "ServerStage.h"
 #include "ShopHandOver.h"
 #include "ShopMessages.h"
-
-#include "CAccessory.h"
-#include "CArmor.h"
-#include "CHelmet.h"
-#include "CWeapon.h"
 
 #include <algorithm>
 #include <ctime>
@@ -24,60 +17,10 @@
 CServerShopState* CServerShopState::m_pInstance = nullptr;
 bool CServerShopState::m_bLevelLatch = false;
 
-namespace {
-
-constexpr uint16_t kFlagLeft = 0x04;
-constexpr uint16_t kFlagRight = 0x08;
-constexpr uint16_t kFlagUp = 0x10;
-constexpr uint16_t kFlagDown = 0x20;
-constexpr uint16_t kSkillBits[IBaseCharacter::kNumSkills] = {0x40, 0x80, 0x100, 0x200};
-
-const char* SkillName(const IBaseSkill* skill)
-{
-    return skill != nullptr && skill->GetSetting() != nullptr ? skill->GetSetting()->GetName() : "";
-}
-
-// The equipment swap leaves the replaced item in the inventory; a replaced weapon
-// that the character handed back instead is put there too, so it stays owned.
-void KeepInInventory(IBaseCharacter& character, IItem* replaced)
-{
-    std::list<IItem*>& items = character.GetItems();
-    if (replaced != nullptr && std::find(items.begin(), items.end(), replaced) == items.end())
-        character.AddItem(replaced);
-}
-
-// The item equipped from a tab; the one it replaced, or null.
-IItem* Equip(IBaseCharacter& character, uint32_t tab, IItem* item)
-{
-    switch (tab) {
-    case 0:
-        return character.SetWeapon(dynamic_cast<CWeapon*>(item), 0);
-    case 1:
-        return character.SetArmor(dynamic_cast<CArmor*>(item));
-    case 2:
-        return character.SetHelmet(dynamic_cast<CHelmet*>(item));
-    default:
-        return character.SetAccessory(dynamic_cast<CAccessory*>(item));
-    }
-}
-
-}  // namespace
-
-std::vector<IItem*>* tShopPlayer::TabList(uint32_t tab)
-{
-    switch (tab) {
-    case 0:
-        return &m_Weapons;
-    case 1:
-        return &m_Armors;
-    case 2:
-        return &m_Helmets;
-    case 3:
-        return &m_Accessories;
-    default:
-        return nullptr;
-    }
-}
+using ShopRules::kCursorDown;
+using ShopRules::kCursorLeft;
+using ShopRules::kCursorRight;
+using ShopRules::kCursorUp;
 
 CServerShopState* CServerShopState::GetInstance()
 {
@@ -159,24 +102,7 @@ void CServerShopState::OpenPlayer(int slot)
     character->SetState(1);
     m_nDone[slot] = 0;
     tShopPlayer& player = m_Players[slot];
-    for (IItem* item : character->GetItems()) {
-        switch (GetItemFamily(item->GetType())) {
-        case ITEM_FAMILY_WEAPON:
-            player.m_Weapons.push_back(item);
-            break;
-        case ITEM_FAMILY_ARMOR:
-            player.m_Armors.push_back(item);
-            break;
-        case ITEM_FAMILY_HELMET:
-            player.m_Helmets.push_back(item);
-            break;
-        case ITEM_FAMILY_ACCESSORY:
-            player.m_Accessories.push_back(item);
-            break;
-        default:
-            break;
-        }
-    }
+    player.Sort(character->GetItems());
     player.m_Skills = body->GetSkills();
     player.m_SkillRequirements = body->GetSkillRequirements();
     if (const CEntityServer* server = dynamic_cast<const CEntityServer*>(body)) {
@@ -210,7 +136,7 @@ void CServerShopState::SendOpen()
         record.m_nObjectiveBonus = m_nObjectiveBonus[i];
         for (unsigned k = 0; k < IBaseCharacter::kNumSkills; ++k)
             if (character->GetSkill(k) != nullptr)
-                record.m_Skills.push_back({SkillName(character->GetSkill(k)), static_cast<uint8_t>(k)});
+                record.m_Skills.push_back({ShopRules::SkillName(character->GetSkill(k)), static_cast<uint8_t>(k)});
         records.push_back(record);
     }
     Broadcast(Messages::BuildShopOpen(m_Buffer, sizeof m_Buffer, records));
@@ -357,15 +283,15 @@ void CServerShopState::SendEquipment(int slot)
     if (character == nullptr)
         return;
     tShopPlayer& player = m_Players[slot];
-    std::vector<IItem*>* list = player.TabList(player.m_nTab);
+    std::vector<IItem*>* list = player.FamilyList(player.m_nTab);
     if (list == nullptr || player.m_nCursor >= list->size())
         return;
     const uint32_t index = player.m_nCursor;
     IItem* item = (*list)[index];
-    IItem* replaced = Equip(*character, player.m_nTab, item);
+    IItem* replaced = ShopRules::Equip(*character, player.m_nTab, item);
     list->erase(list->begin() + index);
     if (replaced != nullptr) {
-        KeepInInventory(*character, replaced);
+        ShopRules::KeepInInventory(*character, replaced);
         list->push_back(replaced);
     }
     Broadcast(Messages::BuildShopEquipment(m_Buffer, sizeof m_Buffer, static_cast<uint8_t>(slot), player.m_nTab,
@@ -420,7 +346,7 @@ void CServerShopState::LeaveSupplies(int slot)
     for (size_t k = 0; k < count; ++k) {
         if (player.m_SkillRequirements[k] <= static_cast<int>(character->GetLevel())) {
             player.m_LearnableSkills.push_back(player.m_Skills[k]);
-            names.push_back(SkillName(player.m_Skills[k]));
+            names.push_back(ShopRules::SkillName(player.m_Skills[k]));
         }
     }
     Broadcast(Messages::BuildShopSkills(m_Buffer, sizeof m_Buffer, static_cast<uint8_t>(slot), names));
@@ -442,9 +368,9 @@ void CServerShopState::StepSkills(int slot)
 void CServerShopState::Input(int slot, uint16_t flags)
 {
     const uint8_t stage = m_nStage[slot];
-    const bool moved = (flags & (kFlagUp | kFlagDown)) != 0 && (flags & (kFlagLeft | kFlagRight)) == 0;
+    const bool moved = (flags & (kCursorUp | kCursorDown)) != 0 && (flags & (kCursorLeft | kCursorRight)) == 0;
     if (moved && (stage == SHOP_STAGE_SUPPLIES || stage == SHOP_STAGE_SKILLS)) {
-        MoveListCursor(slot, (flags & kFlagUp) != 0);
+        MoveListCursor(slot, (flags & kCursorUp) != 0);
         return;
     }
     uint16_t result = MoveCursor(slot, flags);
@@ -458,27 +384,27 @@ uint16_t CServerShopState::MoveCursor(int slot, uint16_t flags)
     if (m_nStage[slot] != SHOP_STAGE_EQUIPMENT)
         return 0;
     tShopPlayer& player = m_Players[slot];
-    if ((flags & kFlagRight) != 0) {
+    if ((flags & kCursorRight) != 0) {
         player.m_nTab = player.m_nTab >= kDoneTab ? 0 : player.m_nTab + 1;
         player.m_nCursor = 0;
-        return kFlagRight;
+        return kCursorRight;
     }
-    if ((flags & kFlagLeft) != 0) {
+    if ((flags & kCursorLeft) != 0) {
         player.m_nTab = player.m_nTab == 0 ? kDoneTab : player.m_nTab - 1;
         player.m_nCursor = 0;
-        return kFlagLeft;
+        return kCursorLeft;
     }
-    const std::vector<IItem*>* list = player.TabList(player.m_nTab);
-    if (list == nullptr || (flags & (kFlagUp | kFlagDown)) == 0)
+    const std::vector<IItem*>* list = player.FamilyList(player.m_nTab);
+    if (list == nullptr || (flags & (kCursorUp | kCursorDown)) == 0)
         return 0;
     const uint32_t size = static_cast<uint32_t>(list->size());
-    if ((flags & kFlagUp) != 0) {
+    if ((flags & kCursorUp) != 0) {
         // An empty list has no last entry: the cursor then names none.
         player.m_nCursor = player.m_nCursor == 0 ? size - 1 : player.m_nCursor - 1;
-        return kFlagUp;
+        return kCursorUp;
     }
     player.m_nCursor = player.m_nCursor + 1 >= size ? 0 : player.m_nCursor + 1;
-    return kFlagDown;
+    return kCursorDown;
 }
 
 // Up or down on the supplies or the skills list, which answer with the cursor.
@@ -505,13 +431,13 @@ uint16_t CServerShopState::AssignSkill(int slot, uint16_t flags)
     CCharacterServer* character = Character(slot);
     IBaseSkill* skill = player.m_LearnableSkills[player.m_nCursor];
     for (unsigned k = 0; k < IBaseCharacter::kNumSkills; ++k) {
-        if ((flags & kSkillBits[k]) == 0)
+        if ((flags & ShopRules::kSkillBits[k]) == 0)
             continue;
         for (unsigned j = 0; j < IBaseCharacter::kNumSkills; ++j)
             if (character->GetSkill(j) == skill)
                 character->SetSkill(nullptr, static_cast<int>(j));
         character->SetSkill(skill, static_cast<int>(k));
-        return kSkillBits[k];
+        return ShopRules::kSkillBits[k];
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "IServerState.h"
 #include "Messages.h"
+#include "ShopRules.h"
 
 #include <cstdint>
 #include <vector>
@@ -25,22 +26,15 @@ enum eShopStage : uint8_t {
     SHOP_STAGE_GONE = 5,
 };
 
-// One player's shop: the inventory by family (the lists do not own the items), the
-// body's skills with their level requirements, those the level meets, and the
-// position in the current list.
-struct tShopPlayer {
-    std::vector<IItem*> m_Weapons;
-    std::vector<IItem*> m_Armors;
-    std::vector<IItem*> m_Helmets;
-    std::vector<IItem*> m_Accessories;
+// One player's shop: the inventory by family (tab 0-3), the body's skills with
+// their level requirements, those the level meets, and the position in the
+// current list.
+struct tShopPlayer : tShopInventory {
     std::vector<IBaseSkill*> m_Skills;
     std::vector<int> m_SkillRequirements;
     std::vector<IBaseSkill*> m_LearnableSkills;
     uint32_t m_nTab = 0;
     uint32_t m_nCursor = 0;
-
-    // The list of an equipment tab 0-3; null for the done tab.
-    std::vector<IItem*>* TabList(uint32_t tab);
 };
 
 class CServerShopState : public IServerState {

@@ -43,12 +43,6 @@ public:
     static constexpr float kStartZoom = 1.28f;
     static constexpr float kRespawnTime = 15.0f;
     static constexpr float kBannerTime = 10.0f;
-    // Input flag bits (action code - 1).
-    static constexpr int kFlagAccept = 1 << 0;
-    static constexpr int kFlagLeft = 1 << 2;
-    static constexpr int kFlagRight = 1 << 3;
-    static constexpr int kFlagUp = 1 << 4;
-    static constexpr int kFlagDown = 1 << 5;
 
     static CLevelSubState* GetInstance();
     static void DeleteInstance();

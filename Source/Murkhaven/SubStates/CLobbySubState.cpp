@@ -21,7 +21,6 @@
 #include "InputHandler.h"
 #include "ItemDescriptions.h"
 #include "LevelHandOver.h"
-#include "Random.h"
 #include "ScreenQuad.h"
 #include "StartingGear.h"
 #include "core/MemManager.h"
@@ -32,12 +31,6 @@
 CLobbySubState* CLobbySubState::m_pInstance = nullptr;
 
 namespace {
-
-const char* const kLoadingNames[CLobbySubState::kLoadingPictures] = {
-    "HowToLoad.dds", "Loading1.dds",      "GameGoalLoad.dds",  "Loading2.dds",    "HUDLoad.dds",
-    "Loading3.dds",  "ShopLoad.dds",      "Loading4.dds",      "Loading5.dds",    "ElementsHelp.dds",
-    "ObjectiveHelp.dds", "HelpPotions.dds", "HelpDeath.dds",
-};
 
 const float kSlotColours[CLobbySubState::kSlots][3] = {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0.8f, 0.8f, 0}};
 constexpr float kHighlightAlpha = 0.5f;
@@ -131,11 +124,6 @@ void CLobbySubState::DeleteInstance()
 {
     delete m_pInstance;
     m_pInstance = nullptr;
-}
-
-const char* CLobbySubState::GetLoadingPictureName(int index)
-{
-    return index >= 0 && index < kLoadingPictures ? kLoadingNames[index] : nullptr;
 }
 
 CLobbySubState::CLobbySubState()
@@ -570,7 +558,7 @@ void CLobbySubState::Render()
     if (m_bLoading && (m_pOwner == nullptr || !m_pOwner->IsGameHelpShown())) {
         if (m_pLoadingImage == nullptr)
             m_pLoadingImage = static_cast<const CTextureResource*>(
-                m_LobbyBucket.LoadResource(kLoadingNames[m_nLoadingPicture], RESOURCE_TEXTURE));
+                m_LobbyBucket.LoadResource(GetLoadingPictureName(m_nLoadingPicture), RESOURCE_TEXTURE));
         DrawQuad(m_pBackground);
         DrawQuad(m_pLoadingImage);
         CSceneMesh::SetShadows(true);
@@ -644,11 +632,7 @@ void CLobbySubState::HandlePacket(const char* message, int16_t length, uint8_t* 
 
 void CLobbySubState::HandleConnectionLost(uint8_t* player)
 {
-    IGameState* owner = m_pOwner;
-    if (owner == nullptr)
-        return;
-    owner->RemovePlayer(player != nullptr ? *player : kNoPlayer);
-    IGameState::ReturnToMainMenu();
+    LeaveToMenu(player != nullptr ? *player : kNoPlayer);
 }
 
 void CLobbySubState::OnWelcome(const char* message, int16_t length, uint8_t* player)
@@ -769,7 +753,7 @@ void CLobbySubState::OnLoadRoom(const char* message, int16_t length)
         return;
     if (!m_bLoading) {
         m_bLoading = true;
-        m_nLoadingPicture = static_cast<int>(static_cast<unsigned>(PYX::Rand()) % kLoadingPictures);
+        m_nLoadingPicture = PickLoadingPicture();
         m_pLoadingImage = nullptr;
     }
     if (m_pOwner == nullptr)

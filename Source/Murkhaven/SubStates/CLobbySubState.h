@@ -31,15 +31,8 @@ class IVertexBuffer;
 class CLobbySubState : public ISubState {
 public:
     static constexpr int kSlots = 4;
-    static constexpr int kLoadingPictures = 13;
     static constexpr float kInputRepeat = 0.33f;
     static constexpr float kReadyResend = 0.33f;
-    // Input flag bits (action code - 1).
-    static constexpr int kFlagAccept = 1 << 0;
-    static constexpr int kFlagLeft = 1 << 2;
-    static constexpr int kFlagRight = 1 << 3;
-    static constexpr int kFlagUp = 1 << 4;
-    static constexpr int kFlagDown = 1 << 5;
     static constexpr uint8_t kNoPlayer = 0xFF;
 
     static CLobbySubState* GetInstance();
@@ -63,7 +56,6 @@ public:
     bool IsAcceptingInput() const { return m_bAcceptInput; }
     bool IsLoading() const { return m_bLoading; }
     int GetLoadingPicture() const { return m_nLoadingPicture; }
-    static const char* GetLoadingPictureName(int index);
     bool IsNameEntryOpen(int slot) const { return IsSlot(slot) && m_bNameEntry[slot]; }
     bool IsReadySent(int slot) const { return IsSlot(slot) && m_bReadySent[slot]; }
     bool IsReadyConfirmed(int slot) const { return IsSlot(slot) && m_bReadyConfirmed[slot]; }

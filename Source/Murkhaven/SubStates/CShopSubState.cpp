@@ -22,9 +22,7 @@
 #include "IPainter.h"
 #include "InputHandler.h"
 #include "ItemDescriptions.h"
-#include "ItemTypes.h"
 #include "Matrix.h"
-#include "Random.h"
 #include "ScreenQuad.h"
 #include "ShopHandOver.h"
 #include "core/MemManager.h"
@@ -38,12 +36,6 @@ bool CShopSubState::m_bSeedLatch = false;
 bool CShopSubState::m_bHelpShown = false;
 
 namespace {
-
-const char* const kLoadingNames[CShopSubState::kLoadingImages] = {
-    "HowToLoad.dds", "Loading1.dds",      "GameGoalLoad.dds", "Loading2.dds",    "HUDLoad.dds",
-    "Loading3.dds",  "ShopLoad.dds",      "Loading4.dds",     "Loading5.dds",    "ElementsHelp.dds",
-    "ObjectiveHelp.dds", "HelpPotions.dds", "HelpDeath.dds",
-};
 
 const float kSlotColours[CShopSubState::kSlots][3] = {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0.8f, 0.8f, 0}};
 constexpr float kHighlightAlpha = 0.5f;
@@ -74,11 +66,10 @@ constexpr float kSkillLineScale = 0.11f;
 const float kSupplyLines[5] = {30.0f, 25.4f, 20.8f, 16.2f, 11.6f};
 const float kSkillLines[5] = {28.4f, 25.4f, 20.8f, 16.2f, 11.6f};
 
-constexpr uint16_t kCursorLeft = 0x04;
-constexpr uint16_t kCursorRight = 0x08;
-constexpr uint16_t kCursorUp = 0x10;
-constexpr uint16_t kCursorDown = 0x20;
-constexpr uint16_t kSkillBits[IBaseCharacter::kNumSkills] = {0x40, 0x80, 0x100, 0x200};
+using ShopRules::kCursorDown;
+using ShopRules::kCursorLeft;
+using ShopRules::kCursorRight;
+using ShopRules::kCursorUp;
 
 const char* const kHeadings[4] = {"Primary Weapon:", "Armor:", "Helmet:", "Accessory:"};
 const char* const kTabImages[4] = {"tabWeapon.tga", "tabArmor.tga", "tabHelmet.tga", "tabAccessory.tga"};
@@ -93,11 +84,6 @@ constexpr unsigned kFirstSkillLine = 2;
 
 constexpr int kLineSize = 64;
 
-const char* SkillName(const IBaseSkill* skill)
-{
-    return skill != nullptr && skill->GetSetting() != nullptr ? skill->GetSetting()->GetName() : "";
-}
-
 // A table that did not load is not written over: its file may still hold scores.
 void EnterScore(const IBaseCharacter& character)
 {
@@ -107,20 +93,6 @@ void EnterScore(const IBaseCharacter& character)
     scores->AddScore(character.GetPlayerName(), static_cast<int32_t>(character.GetTotalExperience()));
     if (scores->MaySaveAtExit())
         scores->Save();
-}
-
-IItem* EquipOnClient(IBaseCharacter& character, unsigned family, IItem* item)
-{
-    switch (family) {
-    case 0:
-        return character.SetWeapon(dynamic_cast<CWeapon*>(item), 0);
-    case 1:
-        return character.SetArmor(dynamic_cast<CArmor*>(item));
-    case 2:
-        return character.SetHelmet(dynamic_cast<CHelmet*>(item));
-    default:
-        return character.SetAccessory(dynamic_cast<CAccessory*>(item));
-    }
 }
 
 // The equipped item of a family.
@@ -152,22 +124,6 @@ void CollectTexts(CUIElement* element, std::vector<std::string>& texts)
 
 }  // namespace
 
-std::vector<IItem*>* tShopPanel::FamilyList(unsigned family)
-{
-    switch (family) {
-    case 0:
-        return &m_Weapons;
-    case 1:
-        return &m_Armors;
-    case 2:
-        return &m_Helmets;
-    case 3:
-        return &m_Accessories;
-    default:
-        return nullptr;
-    }
-}
-
 CShopSubState* CShopSubState::GetInstance()
 {
     if (m_pInstance == nullptr)
@@ -181,15 +137,10 @@ void CShopSubState::DeleteInstance()
     m_pInstance = nullptr;
 }
 
-const char* CShopSubState::GetLoadingImageName(int index)
-{
-    return index >= 0 && index < kLoadingImages ? kLoadingNames[index] : nullptr;
-}
-
 CShopSubState::CShopSubState()
     : m_pQuad(nullptr), m_pBackground(nullptr), m_pFont(nullptr), m_pCycle(nullptr), m_nStage{}, m_fLastInput{},
       m_Buffer{}, m_bLoading(true),
-      m_nLoadingImage(static_cast<int>(static_cast<unsigned>(PYX::Rand()) % kLoadingImages))
+      m_nLoadingImage(PickLoadingPicture())
 {
 }
 
@@ -285,26 +236,8 @@ void CShopSubState::OpenPanel(int slot)
 void CShopSubState::SortInventory(int slot)
 {
     tShopPanel& panel = m_Panels[slot];
-    for (unsigned family = 0; family < 4; ++family)
-        panel.FamilyList(family)->clear();
-    for (IItem* item : Character(slot)->GetItems()) {
-        switch (GetItemFamily(item->GetType())) {
-        case ITEM_FAMILY_WEAPON:
-            panel.m_Weapons.push_back(item);
-            break;
-        case ITEM_FAMILY_ARMOR:
-            panel.m_Armors.push_back(item);
-            break;
-        case ITEM_FAMILY_HELMET:
-            panel.m_Helmets.push_back(item);
-            break;
-        case ITEM_FAMILY_ACCESSORY:
-            panel.m_Accessories.push_back(item);
-            break;
-        default:
-            break;
-        }
-    }
+    panel.Clear();
+    panel.Sort(Character(slot)->GetItems());
 }
 
 void CShopSubState::ReleaseInfo(int slot)
@@ -542,7 +475,7 @@ void CShopSubState::Render()
     DrawBodies();
     if (m_bLoading) {
         DrawQuad(m_pBackground);
-        DrawQuad(m_ShopBucket.LoadResource(kLoadingNames[m_nLoadingImage], RESOURCE_TEXTURE));
+        DrawQuad(m_ShopBucket.LoadResource(GetLoadingPictureName(m_nLoadingImage), RESOURCE_TEXTURE));
         m_pRenderer->DisableTexture(0);
         CSceneMesh::SetShadows(true);
         return;
@@ -631,20 +564,14 @@ void CShopSubState::HandlePacket(const char* message, int16_t length, uint8_t*)
 // connection goes, and the game returns to the menu.
 void CShopSubState::HandleConnectionLost(uint8_t* player)
 {
-    IGameState* owner = m_pOwner;
-    if (owner == nullptr)
-        return;
-    owner->RemovePlayer(player != nullptr ? *player : kNoPlayer);
-    IGameState::ReturnToMainMenu();
+    LeaveToMenu(player != nullptr ? *player : kNoPlayer);
 }
 
 void CShopSubState::OnPlayerLeft(int slot)
 {
     m_nStage[slot] = 4;
     m_LearnableSkills[slot].clear();
-    tShopPanel& panel = m_Panels[slot];
-    for (unsigned family = 0; family < 4; ++family)
-        panel.FamilyList(family)->clear();
+    m_Panels[slot].Clear();
     HidePanel(slot);
     if (m_pOwner != nullptr)
         m_pOwner->RemoveCharacter(static_cast<unsigned>(slot));
@@ -654,7 +581,7 @@ void CShopSubState::LoadingStep()
 {
     if (!m_bLoading) {
         m_bLoading = true;
-        m_nLoadingImage = static_cast<int>(static_cast<unsigned>(PYX::Rand()) % kLoadingImages);
+        m_nLoadingImage = PickLoadingPicture();
     }
     if (m_pOwner != nullptr)
         m_pOwner->Render();
@@ -793,7 +720,7 @@ void CShopSubState::AddDoneEntry(int slot, unsigned page)
 void CShopSubState::SkillLine(int slot, unsigned k, char* text) const
 {
     const IBaseSkill* skill = Character(slot)->GetSkill(k);
-    std::snprintf(text, kLineSize, kSkillLineFormats[k], skill != nullptr ? SkillName(skill) : "None");
+    std::snprintf(text, kLineSize, kSkillLineFormats[k], skill != nullptr ? ShopRules::SkillName(skill) : "None");
 }
 
 void CShopSubState::ShowSkills(int slot)
@@ -815,7 +742,7 @@ void CShopSubState::ShowSkills(int slot)
             std::snprintf(text, sizeof text, "Primer: %d momentum", setting->GetMomentum());
         else
             std::snprintf(text, sizeof text, "Finisher!!");
-        AddEntry(slot, 0, SkillName(skill), text, kSkillLineScale);
+        AddEntry(slot, 0, ShopRules::SkillName(skill), text, kSkillLineScale);
     }
     AddDoneEntry(slot, 0);
     SetListColours(slot, 1);
@@ -852,7 +779,7 @@ void CShopSubState::OnCursor(int slot, uint16_t flags)
     CCharacterClient* character = Character(slot);
     char text[kLineSize];
     for (unsigned k = 0; k < IBaseCharacter::kNumSkills; ++k) {
-        if ((flags & kSkillBits[k]) == 0)
+        if ((flags & ShopRules::kSkillBits[k]) == 0)
             continue;
         for (unsigned j = 0; j < IBaseCharacter::kNumSkills; ++j) {
             if (character->GetSkill(j) != skill)
@@ -879,7 +806,7 @@ void CShopSubState::BuildEquipmentPanel(int slot, unsigned tab, unsigned index)
     if (index >= list->size())
         return;
     IItem* item = (*list)[index];
-    IItem* replaced = EquipOnClient(*character, tab, item);
+    IItem* replaced = ShopRules::Equip(*character, tab, item);
     panel.m_Info[tab].Release();
     panel.m_Info[tab].Init(kInfoPos, kInfoMax, "windowBG.tga", "window.tga", "Arial.dds");
     panel.m_pDescriptions[tab] = nullptr;
@@ -887,9 +814,7 @@ void CShopSubState::BuildEquipmentPanel(int slot, unsigned tab, unsigned index)
     list->erase(list->begin() + index);
     if (replaced == nullptr)
         return;
-    std::list<IItem*>& items = character->GetItems();
-    if (std::find(items.begin(), items.end(), replaced) == items.end())
-        character->AddItem(replaced);
+    ShopRules::KeepInInventory(*character, replaced);
     AddDescription(slot, tab, replaced, 0.0f, true);
     list->push_back(replaced);
 }
@@ -1022,8 +947,7 @@ void CShopSubState::Shutdown()
         if (panel.m_bActive)
             ReleaseInfo(slot);
         panel.m_List.Release();
-        for (unsigned family = 0; family < 4; ++family)
-            panel.FamilyList(family)->clear();
+        panel.Clear();
         panel.m_bActive = false;
         m_LearnableSkills[slot].clear();
         // The server sold the same items at the end of the equipment stage.

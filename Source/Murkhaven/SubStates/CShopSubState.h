@@ -16,6 +16,7 @@
 #include "ISubState.h"
 #include "Messages.h"
 #include "ShopMessages.h"
+#include "ShopRules.h"
 
 #include <cstdint>
 #include <string>
@@ -29,29 +30,20 @@ class IItem;
 class IResource;
 class IVertexBuffer;
 
-// One player's column: the client character's inventory by family (the lists do not
-// own the items), the list window and the four information windows.
-struct tShopPanel {
-    std::vector<IItem*> m_Weapons;
-    std::vector<IItem*> m_Armors;
-    std::vector<IItem*> m_Helmets;
-    std::vector<IItem*> m_Accessories;
+// One player's column: the client character's inventory by family, the list window
+// and the four information windows.
+struct tShopPanel : tShopInventory {
     CUIListWindow m_List;
     CUIPanel m_Info[4];
     CUIGroup* m_pDescriptions[4] = {};
     bool m_bActive = false;
-
-    // The list of an equipment family 0-3 (weapon, armour, helmet, accessory).
-    std::vector<IItem*>* FamilyList(unsigned family);
 };
 
 class CShopSubState : public ISubState {
 public:
     static constexpr int kSlots = 4;
-    static constexpr int kLoadingImages = 13;
     static constexpr float kInputRepeat = 0.33f;
     static constexpr int kHelpKey = 59;
-    static constexpr int kFlagAccept = 0x01;
     static constexpr int kSkillKeys = 0x40 | 0x80 | 0x100 | 0x200;
 
     static CShopSubState* GetInstance();
@@ -82,7 +74,6 @@ public:
     uint8_t GetStage(int slot) const { return IsSlot(slot) ? m_nStage[slot] : 4; }
     bool IsLoading() const { return m_bLoading; }
     int GetLoadingImage() const { return m_nLoadingImage; }
-    static const char* GetLoadingImageName(int index);
     const tShopPanel& GetPanel(int slot) const { return m_Panels[slot]; }
     const std::vector<IBaseSkill*>& GetLearnableSkills(int slot) const { return m_LearnableSkills[slot]; }
     // The x offset a column is drawn at.

@@ -3,8 +3,10 @@
 #include "CChatLog.h"
 #include "CGameClient.h"
 #include "CRendererFactory.h"
+#include "IGameState.h"
 #include "InputHandler.h"
 #include "Messages.h"
+#include "Random.h"
 #include "core/MemManager.h"
 
 namespace {
@@ -14,7 +16,29 @@ constexpr char kBackspace = 8;
 constexpr float kChatX = 0.0f;
 constexpr float kChatY = 30.0f;
 
+const char* const kLoadingNames[ISubState::kLoadingPictures] = {
+    "HowToLoad.dds", "Loading1.dds",      "GameGoalLoad.dds", "Loading2.dds",    "HUDLoad.dds",
+    "Loading3.dds",  "ShopLoad.dds",      "Loading4.dds",     "Loading5.dds",    "ElementsHelp.dds",
+    "ObjectiveHelp.dds", "HelpPotions.dds", "HelpDeath.dds",
+};
+
 }  // namespace
+
+const char* ISubState::GetLoadingPictureName(int index)
+{
+    return index >= 0 && index < kLoadingPictures ? kLoadingNames[index] : nullptr;
+}
+
+int ISubState::PickLoadingPicture() { return static_cast<int>(static_cast<unsigned>(PYX::Rand()) % kLoadingPictures); }
+
+void ISubState::LeaveToMenu(uint8_t player)
+{
+    IGameState* owner = m_pOwner;
+    if (owner == nullptr)
+        return;
+    owner->RemovePlayer(player);
+    IGameState::ReturnToMainMenu();
+}
 
 ISubState::ISubState() : m_pChatLog(nullptr), m_pRenderer(nullptr), m_pOwner(nullptr), m_nChatLength(0)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The base of the client sub-states (lobby, level, shop) that a play state runs one
 // at a time: the operations the play state and the connection drive them through,
-// and the chat they share.
+// and the chat, input flags, loading pictures and leaving they share.
 
 #include <cstdint>
 #include <queue>
@@ -15,6 +15,17 @@ class ISubState {
 public:
     static constexpr int kMaxChatChars = 200;
     static constexpr int kChatLineSize = 256;
+    // Input flag bits (action code - 1).
+    static constexpr int kFlagAccept = 1 << 0;
+    static constexpr int kFlagLeft = 1 << 2;
+    static constexpr int kFlagRight = 1 << 3;
+    static constexpr int kFlagUp = 1 << 4;
+    static constexpr int kFlagDown = 1 << 5;
+    // The pictures shown while a level is being built.
+    static constexpr int kLoadingPictures = 13;
+
+    // A loading picture's file name; null outside 0-12.
+    static const char* GetLoadingPictureName(int index);
 
     ISubState();
     virtual ~ISubState();
@@ -45,6 +56,11 @@ protected:
     void BaseShutdown();
     void BaseRender();
     void BaseUpdate();
+    // One loading picture at random (one draw).
+    static int PickLoadingPicture();
+    // The owner lets the player go and the game returns to the menu; nothing
+    // without an owner.
+    void LeaveToMenu(uint8_t player);
 
     CChatLog* m_pChatLog;
     IPainter* m_pRenderer;
