@@ -86,11 +86,16 @@ wait_for() {
 
 has_state_count() { [ "$(count_state "$1" "$2")" -ge "$3" ]; }
 
+# import waits on the X server for good when the window went away meanwhile.
 shot() {
-    import -display "$DISPLAY" -window "${win[$1]}" "$out/$2.png" 2>>"$out/import.err"
+    timeout 20 import -display "$DISPLAY" -window "${win[$1]}" "$out/$2.png" 2>>"$out/import.err"
 }
 
-shot_all() { for r in "${roles[@]}"; do [ -n "${win[$r]:-}" ] && shot "$r" "$r-$1"; done; }
+shot_all() {
+    for r in "${roles[@]}"; do
+        [ -n "${win[$r]:-}" ] && kill -0 "${pid[$r]}" 2>/dev/null && shot "$r" "$r-$1"
+    done
+}
 
 # The spread of a picture's grey levels: 0 for a uniform picture.
 spread() { convert "$1" -colorspace Gray -format '%[fx:standard_deviation]' info:; }
