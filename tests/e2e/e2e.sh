@@ -16,6 +16,13 @@
 # PIDs when a step fails.
 set -uo pipefail
 
+# The game listens on its one fixed port. Where user namespaces are allowed, the run
+# takes a loopback of its own, so another game on this machine cannot answer it.
+if [ -z "${E2E_OWN_NETWORK:-}" ] && command -v unshare >/dev/null && command -v ip >/dev/null &&
+    unshare -rn ip link set lo up 2>/dev/null; then
+    exec env E2E_OWN_NETWORK=1 unshare -rn sh -c 'ip link set lo up && exec "$0" "$@"' "$0" "$@"
+fi
+
 repo=$(cd "$1" && pwd)
 bin=$(cd "$2" && pwd)
 mkdir -p "$3"
@@ -79,11 +86,16 @@ wait_for() {
 
 has_state_count() { [ "$(count_state "$1" "$2")" -ge "$3" ]; }
 
+# import waits on the X server for good when the window went away meanwhile.
 shot() {
-    import -display "$DISPLAY" -window "${win[$1]}" "$out/$2.png" 2>>"$out/import.err"
+    timeout 20 import -display "$DISPLAY" -window "${win[$1]}" "$out/$2.png" 2>>"$out/import.err"
 }
 
-shot_all() { for r in "${roles[@]}"; do [ -n "${win[$r]:-}" ] && shot "$r" "$r-$1"; done; }
+shot_all() {
+    for r in "${roles[@]}"; do
+        [ -n "${win[$r]:-}" ] && kill -0 "${pid[$r]}" 2>/dev/null && shot "$r" "$r-$1"
+    done
+}
 
 # The spread of a picture's grey levels: 0 for a uniform picture.
 spread() { convert "$1" -colorspace Gray -format '%[fx:standard_deviation]' info:; }
@@ -103,20 +115,22 @@ picture_changed() {
 }
 wait_picture() { wait_for "${4:-30}" "$1's window to show $2" picture_changed "$1" "$2" "$3"; }
 
-# press_until_changed <role> <key> <reference> <name>: the key, and once more only
-# when the window has not left the reference picture long after (a frame held up by
-# a level being built takes its input late; the focus stays on the window meanwhile).
-press_until_changed() {
+# help_closed <role> <reference> <name>: waits until the window has left the help
+# picture, pressing Escape once more only when it has not long after the first press
+# (the level is built behind the help in one long frame, which takes its keys late).
+help_closed() {
     local wait
-    for wait in 150 30; do
-        press "$1" "$2"
+    for wait in 170 30; do
         local end=$((SECONDS + wait))
         while [ "$SECONDS" -lt "$end" ]; do
-            picture_changed "$1" "$4" "$3" && return 0
+            picture_changed "$1" "$3" "$2" && return 0
             sleep 0.5
         done
+        [ "$wait" = 30 ] && break
+        log "the $1's help is still shown; Escape once more"
+        press "$1" Escape
     done
-    fail "the $1's window stayed as $(basename "$3") after $2"
+    fail "the $1's window stayed as $(basename "$2") after Escape"
 }
 
 # The level's HUD of a two-player game: the red ring of player 1 and the blue ring of
@@ -133,6 +147,25 @@ hud_shown() {
 # Red pixels of the minimap, top right: player 1's marker.
 red_marker() {
     convert "$1" -crop 140x170+550+40 +repage -fx '(r>0.6)&&(g<0.3)&&(b<0.3)' -format '%[fx:round(mean*w*h)]' info:
+}
+
+# The host's marker on the joiner's minimap has left the joiner's own.
+marker_moved() {
+    shot joiner "$1" || return 1
+    local before after
+    before=$(red_marker "$out/joiner-level-before.png")
+    after=$(red_marker "$out/$1.png")
+    [ "$after" -ge 8 ] && [ "$after" -gt $((before + 6)) ]
+}
+
+# walk <role> <key> <name> <reference>: holds the key until the window's view has
+# moved away from the reference. The first hold can come before the server's word
+# that every level is loaded, when movement does not count yet.
+walk() {
+    local end=$((SECONDS + 60))
+    until hold "$1" "$2" 1.5 && sleep 0.3 && picture_changed "$1" "$3" "$4"; do
+        [ "$SECONDS" -lt "$end" ] || fail "the $1's view did not move with $2"
+    done
 }
 
 find_window() {
@@ -265,6 +298,7 @@ skip_intro host "$host_started"
 skip_intro joiner "$joiner_started"
 wait_for 20 "the host's title page" menu_ready host
 wait_for 20 "the joiner's title page" menu_ready joiner
+log "both show the title page"
 
 # Menus: Return opens the main page; Down and Return choose Multiplayer.
 press host Return
@@ -291,23 +325,24 @@ press host Return
 press joiner Return
 wait_picture host host-help "$out/host-name.png"
 wait_picture joiner joiner-help "$out/joiner-name.png"
+log "both show the game help"
 if [ "$reach" = level ]; then
-    press_until_changed host Escape "$out/host-help.png" host-after-help
-    press_until_changed joiner Escape "$out/joiner-help.png" joiner-after-help
+    press host Escape
+    press joiner Escape
+    help_closed host "$out/host-help.png" host-after-help
+    help_closed joiner "$out/joiner-help.png" joiner-after-help
+    log "both helps closed"
     wait_for 120 "the host's level" hud_shown host host-level-up
     wait_for 120 "the joiner's level" hud_shown joiner joiner-level-up
+    log "both levels show their HUD"
     # One keyboard focus serves both windows: the host walks, then the joiner.
     shot joiner joiner-level-still
-    sleep 2.5
     shot host host-level-before
     shot joiner joiner-level-before
-    hold host w 2
-    sleep 0.3
-    shot joiner joiner-level-after
-    shot host host-level-after
-    hold joiner d 2
-    sleep 0.3
-    shot joiner joiner-level-walked
+    walk host w host-level-after "$out/host-level-before.png"
+    wait_for 30 "the host's marker on the joiner's minimap" marker_moved joiner-level-after
+    walk joiner d joiner-level-walked "$out/joiner-level-after.png"
+    log "both walked"
     quit_game joiner
     quit_game host
     want_host="Intro MainMenu HostGame MainMenu "
@@ -362,10 +397,6 @@ if [ "$reach" = level ]; then
     log "the host's marker on the joiner's minimap: $still, $before pixels standing, $after after walking"
     [ "$after" -ge 8 ] && [ "$after" -gt $((before + 6)) ] ||
         { log "FAIL: the joiner's level did not show where the host walked"; failed=1; }
-    differs "$out/host-level-before.png" "$out/host-level-after.png" ||
-        { log "FAIL: the host's view did not follow its walk"; failed=1; }
-    differs "$out/joiner-level-after.png" "$out/joiner-level-walked.png" ||
-        { log "FAIL: the joiner's view did not follow its walk"; failed=1; }
 fi
 config_after=$(sha256sum "$repo/Resources/Scripts/RenderConfig.ini" | cut -d' ' -f1)
 [ "$config_before" = "$config_after" ] || { log "FAIL: RenderConfig.ini changed"; failed=1; }

@@ -3,6 +3,7 @@
 // velocity and actions, the camera's zoom, the banner and the game-over stages.
 
 #include "LevelSubTestSupport.h"
+#include "../input/InputTestSupport.h"
 
 #include <cmath>
 #include <cstdio>
@@ -36,6 +37,19 @@ TEST_F(LevelSub, NothingRunsAndNoSnapshotAppliesBeforeEveryoneLoaded)
     EXPECT_TRUE(Level()->IsPlaying());
     Feed(PlayerSnapshot(5, {{health - 7.0f, 3, 0, 0, 1, 2}}));
     EXPECT_FLOAT_EQ(body->GetCurHealth(), health - 7.0f);
+}
+
+// The level is built in one long frame, so keys typed meanwhile are first read when
+// everyone has loaded: the help shown over the build still takes its Escape.
+TEST_F(LevelSub, EscapeTypedWhileTheLevelLoadsClosesTheGameHelp)
+{
+    StartLevel(1, false);
+    m_Owner.ShowGameHelp(0);
+    FeedKey(SDL_SCANCODE_ESCAPE, true, 1);
+    FeedKey(SDL_SCANCODE_ESCAPE, false, 2);
+    Feed(Header(MSG_ALL_LEVEL_LOADED));
+    EXPECT_TRUE(Level()->IsPlaying());
+    EXPECT_FALSE(m_Owner.IsGameHelpShown());
 }
 
 TEST_F(LevelSub, PlayerSnapshotOfTheWrongLengthChangesNothing)

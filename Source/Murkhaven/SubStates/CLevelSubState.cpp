@@ -39,6 +39,7 @@
 #include "MessageBox.h"
 #include "LevelMessages.h"
 #include "Messages.h"
+#include "tMenuInput.h"
 #include "Random.h"
 #include "ScreenQuad.h"
 #include "Vector.h"
@@ -1039,14 +1040,20 @@ void CLevelSubState::OnStageChange()
     shop->Init(owner);
 }
 
+// The keys typed while the level was built are dropped, so none of them acts in the
+// level; the game help shown over the build still takes its own (Escape closes it).
 void CLevelSubState::OnAllLevelLoaded()
 {
     m_bPlaying = true;
+    CInputHandler* input = CInputHandler::GetInstance();
     try {
-        CInputHandler::GetInstance()->ReadDevices();
+        input->ReadDevices();
     } catch (CInputLostException& lost) {
         lost.Process();
+        return;
     }
+    if (m_pOwner != nullptr)
+        m_pOwner->HandleHelpInput(tMenuInput::Read(input));
 }
 
 void CLevelSubState::OnEntityPosition(const char* message, int16_t length)
