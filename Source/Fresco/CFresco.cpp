@@ -143,6 +143,31 @@ void SetHints()
         glHint(GL_MULTISAMPLE_FILTER_HINT_NV, GL_NICEST);
 }
 
+// Mesa's rasterisers that run on the processor.
+bool IsSoftwareRenderer(const char* renderer)
+{
+    if (renderer == nullptr)
+        return false;
+    const std::string name = renderer;
+    return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+           name.find("Software Rasterizer") != std::string::npos;
+}
+
+// The anisotropy asked of every texture: the device's maximum, 0 without the extension.
+// A software rasteriser gets 1: its anisotropic sampler can spend minutes on a long,
+// thin footprint and stall the frame for good, and at software speed the finer
+// filtering is not worth its cost.
+GLfloat TextureAnisotropy()
+{
+    if (!GLEW_EXT_texture_filter_anisotropic)
+        return 0.0f;
+    if (IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER))))
+        return 1.0f;
+    GLfloat maximum = 1.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maximum);
+    return maximum;
+}
+
 // The version the driver reports ("major.minor ..."), which is what it promises.
 bool DriverHasOpenGL15()
 {
@@ -157,7 +182,7 @@ bool DriverHasOpenGL15()
 
 CFresco::CFresco()
     : m_pCurrentTarget(nullptr), m_pFirstTarget(nullptr), m_Arrays(), m_bArraysKnown(false),
-      m_nArraysDeletedBuffers(0)
+      m_nArraysDeletedBuffers(0), m_fAnisotropy(0.0f)
 {
 }
 
@@ -206,6 +231,7 @@ bool CFresco::AddTarget(WindowHandle window, int width, int height, const tBuffe
             166);
     }
     SetHints();
+    m_fAnisotropy = TextureAnisotropy();
     // Rows of uploaded pixels are packed, whatever their width.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
@@ -602,11 +628,8 @@ bool CFresco::SetTextureState(int unit, const CTextureState& state, bool force)
     if (!IPainter::SetTextureState(unit, state, force))
         return false;
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-    if (GLEW_EXT_texture_filter_anisotropic) {
-        GLfloat maximum = 1.0f;
-        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maximum);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, maximum);
-    }
+    if (m_fAnisotropy >= 1.0f)
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, m_fAnisotropy);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLint>(ApplyMode(state.GetApplyMode())));
     // The border colour is a four-component parameter: the packed value gives red in
     // bits 0-7, green 8-15, blue 16-23 and alpha 24-31.

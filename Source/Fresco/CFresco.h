@@ -121,4 +121,6 @@ private:
     tArray m_Arrays[NUM_ARRAYS];
     bool m_bArraysKnown;
     unsigned m_nArraysDeletedBuffers;
+    // What SetTextureState gives each texture; 0 leaves anisotropy alone.
+    float m_fAnisotropy;
 };

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -220,6 +221,23 @@ TEST_F(FrescoStates, TextureStateGoesToTheTextureBoundOnItsUnit)
     glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
     ExpectColor(border, 0x20 / 255.0f, 0x40 / 255.0f, 1.0f, 0x80 / 255.0f, "BorderColor");
     EXPECT_EQ(Integer(GL_ACTIVE_TEXTURE), GL_TEXTURE1);
+}
+
+// The software rasteriser's anisotropic sampler can stall a frame for good on a
+// long, thin footprint (seen in the level's minimap frames): there it stays off.
+TEST_F(FrescoStates, SoftwareRendererLeavesTexturesWithoutAnisotropy)
+{
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    ASSERT_NE(renderer, nullptr);
+    if (std::strstr(renderer, "llvmpipe") == nullptr)
+        GTEST_SKIP() << "not the software rasteriser: " << renderer;
+    m_pTexture = m_pRenderer->CreateTexture();
+    ASSERT_TRUE(m_pTexture->Create(4, 4, ITexture::kMipGenerate, IMAGE_FORMAT_BGRA));
+    ASSERT_TRUE(m_pRenderer->SetTexture(0, m_pTexture));
+    ASSERT_TRUE(m_pRenderer->SetTextureState(0, *m_pRenderer->GetTextureState(0), true));
+    GLfloat anisotropy = 0.0f;
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+    EXPECT_EQ(anisotropy, 1.0f);
 }
 
 TEST_F(FrescoStates, CombineStateFallsBackPerSourceAndOperandSlot)

@@ -186,6 +186,19 @@ protected:
         return text;
     }
 
+    // What the server's level and the host's level screen say, for a failure's message.
+    static std::string LevelState()
+    {
+        const CServerLevelState* level = CServerLevelState::Peek();
+        if (level == nullptr)
+            return "no server level";
+        std::string text = std::string("server level loaded ") + (level->IsLoaded() ? "1" : "0") + " running " +
+                           (level->IsRunning() ? "1" : "0") + " loaded slots";
+        for (int slot = 0; slot < kMaxPlayers; ++slot)
+            text += " " + std::to_string(level->IsLoadedFlag(slot) ? 1 : 0);
+        return text + "; host level screen " + (CLevelSubState::Peek() != nullptr ? "present" : "absent");
+    }
+
     double Elapsed() const { return std::chrono::duration<double>(Clock::now() - m_Start).count(); }
 
     std::vector<std::unique_ptr<CBotProcess>> m_Bots;
@@ -225,13 +238,16 @@ TEST_F(Soak, HostKeepsRunningThroughHostileBotsAKilledBotAFifthConnectionAndTheS
 
     // From here the local player stands idle in slot 0; its level sub-state reports
     // the level loaded.
-    ASSERT_TRUE(FramesUntil([&] { return bot1.Has("level-running"); })) << "the level never ran";
+    ASSERT_TRUE(FramesUntil([&] { return bot1.Has("level-running"); })) << "the level never ran: " << LevelState()
+                                                                          << "\nbot 1:\n" << Lines(bot1)
+                                                                          << "bot 2:\n" << Lines(bot2)
+                                                                          << "bot 3:\n" << Lines(bot3);
     CServerLevelState* level = CServerLevelState::Peek();
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(level->IsRunning());
     CTimedServerState timed(host->GetServer());
-    ASSERT_TRUE(FramesUntil([&] { return bot1.Snapshots() > 20; })) << "bot 1 gets no player snapshots:\n"
-                                                                      << Lines(bot1);
+    ASSERT_TRUE(FramesUntil([&] { return bot1.Snapshots() > 20; })) << "bot 1 gets no player snapshots: "
+                                                                      << LevelState() << "\n" << Lines(bot1);
 
     // A fifth connection is refused in the level too.
     CBotProcess& late = StartBot("Foxtrot", {"--no-ready"});
