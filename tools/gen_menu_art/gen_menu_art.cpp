@@ -148,6 +148,14 @@ public:
         return width;
     }
 
+    // The largest size up to pixels at which the text is at most width wide.
+    int Fit(const std::string& text, int pixels, int width) const
+    {
+        while (pixels > 1 && Width(text, pixels) > width)
+            --pixels;
+        return pixels;
+    }
+
     // Baseline at y (rows from the top); centred on cx.
     void Write(CImage& image, const std::string& text, int cx, int y, int pixels, const tRGBA& colour) const
     {
@@ -184,9 +192,11 @@ CImage Card(const CWriter& text, int w, int h, const tRGBA& back, const char* ti
     Rect(image, 0, h - 4, w, h, border);
     Rect(image, 0, 0, 4, h, border);
     Rect(image, w - 4, 0, w, h, border);
-    text.Write(image, title, w / 2, h / 2 - 4, h / 7, kGold);
+    // Inside the border with a margin, so that no text runs off the card.
+    const int room = w - 16;
+    text.Write(image, title, w / 2, h / 2 - 4, text.Fit(title, h / 7, room), kGold);
     if (line != nullptr)
-        text.Write(image, line, w / 2, h / 2 + h / 6, h / 12, kParchment);
+        text.Write(image, line, w / 2, h / 2 + h / 6, text.Fit(line, h / 12, room), kParchment);
     return image;
 }
 
@@ -332,10 +342,10 @@ int main(int argc, char** argv)
     ok &= WriteFile(out + "/velvetLRG.dds", DdsFile(Velvet()));
     ok &= WriteFile(out + "/velvet.dds", DdsFile(Velvet()));
     for (const tHelp& help : kHelp)
-        ok &= WriteFile(out + "/" + help.file, DdsFile(Card(text, 128, 128, {40, 30, 50, 255}, help.title, help.line)));
+        ok &= WriteFile(out + "/" + help.file, DdsFile(Card(text, 256, 256, {40, 30, 50, 255}, help.title, help.line)));
     ok &= WriteFile(out + "/BGDoor4x3.dds", DdsFile(Door()));
     for (const tHelp& loading : kLoading)
-        ok &= WriteFile(out + "/" + loading.file, DdsFile(Card(text, 128, 128, {25, 35, 30, 255}, loading.title, loading.line)));
+        ok &= WriteFile(out + "/" + loading.file, DdsFile(Card(text, 256, 256, {25, 35, 30, 255}, loading.title, loading.line)));
     FT_Done_Face(face);
     FT_Done_FreeType(library);
     return ok ? 0 : 1;
