@@ -115,6 +115,21 @@ picture_changed() {
 }
 wait_picture() { wait_for "${4:-30}" "$1's window to show $2" picture_changed "$1" "$2" "$3"; }
 
+# The share of the window in the game help's dark violet ground: about 0.8 while the
+# help is shown, below 0.01 in the lobby, the level and the menus.
+help_share() {
+    convert "$1" -fuzz 3% -fill white -opaque 'rgb(40,30,50)' -fill black +opaque white -format '%[fx:mean]' info:
+}
+
+# help_shown <role> <name>: the window shows the game help, kept under the name. A
+# changed picture is not enough: a slow game redraws its lobby after the Return that
+# gets ready, before the help comes up, and an Escape sent then misses the help.
+help_shown() { shot "$1" "$2" && awk -v s="$(help_share "$out/$2.png")" 'BEGIN { exit !(s > 0.5) }'; }
+
+help_gone() {
+    shot "$1" "$2" && not_uniform "$out/$2.png" && awk -v s="$(help_share "$out/$2.png")" 'BEGIN { exit !(s < 0.1) }'
+}
+
 # help_closed <role> <reference> <name>: waits until the window has left the help
 # picture, pressing Escape once more only when it has not long after the first press
 # (the level is built behind the help in one long frame, which takes its keys late).
@@ -123,7 +138,7 @@ help_closed() {
     for wait in 170 30; do
         local end=$((SECONDS + wait))
         while [ "$SECONDS" -lt "$end" ]; do
-            picture_changed "$1" "$3" "$2" && return 0
+            help_gone "$1" "$3" && return 0
             sleep 0.5
         done
         [ "$wait" = 30 ] && break
@@ -323,8 +338,8 @@ press joiner Return d
 shot joiner joiner-name
 press host Return
 press joiner Return
-wait_picture host host-help "$out/host-name.png"
-wait_picture joiner joiner-help "$out/joiner-name.png"
+wait_for 60 "the host's game help" help_shown host host-help
+wait_for 60 "the joiner's game help" help_shown joiner joiner-help
 log "both show the game help"
 if [ "$reach" = level ]; then
     press host Escape
